@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/slotdisplay.h"
+
+#include <QString>
+
+// The main window as the clock tick and the caption rule see it.
+class ClockWindow : public SlotDisplay {
+public:
+    virtual QString hourText(int slot) const = 0;
+    virtual QString minutesLabelText(int slot) const = 0;
+    virtual bool isMinimizedNow() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Makes the window's first showing a minimized one, so that it never
+// appears in its normal state first.
+void PrepareIconicStart(QWidget& window);

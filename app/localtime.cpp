@@ -1,0 +1,77 @@
+#include "app/localtime.h"
+
+#include <langinfo.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+// Switches the calling thread to a locale for as long as it lives; the
+// process's own locale needs no switch.
+class LocaleScope {
+public:
+    explicit LocaleScope(locale_t loc)
+        : previous_(loc == LC_GLOBAL_LOCALE ? locale_t{} : uselocale(loc)) {}
+    ~LocaleScope() {
+        if (previous_)
+            uselocale(previous_);
+    }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    locale_t previous_;
+};
+
+// nl_langinfo_l must not be given LC_GLOBAL_LOCALE; nl_langinfo reads the
+// locale the thread uses, which is the process's own there.
+const char* LangInfo(nl_item item, locale_t loc) {
+    return loc == LC_GLOBAL_LOCALE ? nl_langinfo(item) : nl_langinfo_l(item, loc);
+}
+
+// glibc hands the wide designators out through the narrow interface.
+QString WideLangInfo(nl_item item, locale_t loc) {
+    const auto* text = reinterpret_cast<const wchar_t*>(LangInfo(item, loc));
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
+LocaleClock ClockOf(locale_t loc) {
+    LocaleClock clock;
+    clock.known = true;
+    // %I and %l write a 12-hour hour, also with a flag, a width or the O
+    // modifier of locales with their own numerals (%OI in my_MM); %r is
+    // always a 12-hour time.
+    const char* p = LangInfo(T_FMT, loc);
+    while (p && (p = std::strchr(p, '%'))) {
+        ++p;
+        p += std::strspn(p, "_-0^#123456789EO");
+        if (*p == 'I' || *p == 'l' || *p == 'r')
+            clock.twelveHour = true;
+        if (*p)
+            ++p;
+    }
+    clock.am = WideLangInfo(_NL_WAM_STR, loc);
+    clock.pm = WideLangInfo(_NL_WPM_STR, loc);
+    return clock;
+}
+
+} // namespace
+
+TimeSample FormatLocalTime(const std::tm& when, locale_t loc) {
+    LocaleScope scope(loc);
+    TimeSample sample;
+    // The wide form spares a conversion by hand from the locale's codeset.
+    wchar_t buffer[256];
+    const std::size_t length = std::wcsftime(buffer, std::size(buffer), L"%X", &when);
+    sample.text = QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
+    sample.clock = ClockOf(loc);
+    return sample;
+}
+
+TimeSample CurrentLocalTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FormatLocalTime(local);
+}

@@ -1,0 +1,15 @@
+#include "app/appstate.h"
+#include "app/localtime.h"
+#include "app/zonari.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    // QApplication sets the C locale from the environment, so the time text
+    // follows the user's LC_TIME.
+    QApplication app(argc, argv);
+    AppState state;
+    Zonari zonari(state, CurrentLocalTime);
+    zonari.Main(ArgumentString(QCoreApplication::arguments()));
+    return QApplication::exec();
+}

@@ -1,0 +1,109 @@
+#include "app/zonari.h"
+
+#include "app/captionrule.h"
+#include "app/iconicstart.h"
+#include "settings/settingsfile.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Compared whole and case-sensitively: any other spelling starts normally.
+const std::array<QLatin1String, 3> AutostartSwitches{
+    QLatin1String("/AUTOSTART"),
+    QLatin1String("/autostart"),
+    QLatin1String("/Autostart"),
+};
+
+// Shows a dialog modally and waits until it is put away. A dialog is created
+// (and so centred) on its first opening and lives hidden between openings; one
+// that its frame's close control discarded is created afresh next time.
+template <typename Dialog, typename Create>
+void OpenModal(std::unique_ptr<Dialog>& dialog, Create create) {
+    if (!dialog)
+        dialog = create();
+    dialog->exec();
+    if (dialog->discarded())
+        dialog.reset();
+}
+
+} // namespace
+
+QString ArgumentString(const QStringList& arguments) {
+    return arguments.mid(1).join(u' ');
+}
+
+bool IsAutostartSwitch(const QString& argumentString) {
+    for (QLatin1String candidate : AutostartSwitches) {
+        if (argumentString == candidate)
+            return true;
+    }
+    return false;
+}
+
+Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
+    : state_(state), engine_(state, window_, timeSource),
+      tick_(state, engine_, window_, timeSource), helpLauncher_(std::move(helpLauncher)) {
+    connect(&window_, &MainWindow::ticked, this, [this] { tick_.Tick(); });
+    connect(&window_, &MainWindow::windowStateShown, this,
+            [this] { ApplyCaptionRule(state_, window_); });
+    connect(&window_, &MainWindow::cityPickRequested, this, &Zonari::pickCity);
+    connect(&window_, &MainWindow::settingsRequested, this, &Zonari::openSettings);
+    connect(&window_, &MainWindow::helpRequested, this, &Zonari::startHelp);
+    connect(&window_, &MainWindow::aboutRequested, this, &Zonari::openAbout);
+    connect(&window_, &MainWindow::exitRequested, this, &Zonari::endProgram);
+}
+
+void Zonari::Main(const QString& argumentString) {
+    if (IsAutostartSwitch(argumentString)) {
+        // Iconic start (app/iconicstart.cpp): the first mapping is a minimized one.
+        PrepareIconicStart(window_);
+        window_.setCityText(1, QStringLiteral("Zonari"));
+        state_.shownFlag = 1;
+    }
+    window_.show();
+    state_.shownFlag = 1;
+
+    ReadSettings(state_);
+    window_.setCityText(1, state_.defaultCity1);
+    window_.setCityText(2, state_.defaultCity2);
+    window_.setMenuCaption(1, state_.defaultCity1);
+    window_.setMenuCaption(2, state_.defaultCity2);
+
+    state_.cycleState = 0;
+    engine_.RecomputeBoth();
+}
+
+void Zonari::pickCity(int slot) {
+    state_.targetSlot = slot;
+    openPicker();
+}
+
+void Zonari::openPicker() {
+    OpenModal(picker_, [this] { return std::make_unique<CityPicker>(state_, engine_); });
+}
+
+void Zonari::openSettings() {
+    OpenModal(settings_,
+              [this] { return std::make_unique<SettingsDialog>(state_, engine_, &window_); });
+}
+
+void Zonari::startHelp() {
+    StartHelp(helpLauncher_);
+}
+
+void Zonari::openAbout() {
+    OpenModal(about_, [this] { return std::make_unique<AboutBox>(&window_); });
+}
+
+void Zonari::endProgram() {
+    // Closing the window while the application quits comes back here; one
+    // request to end is enough. Nothing is written on the way out.
+    if (ending_)
+        return;
+    ending_ = true;
+    QCoreApplication::quit();
+}

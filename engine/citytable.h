@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+enum class Region { Africa, Asia, AustraliaPacific, Europe, NorthAmerica, SouthAmerica };
+
+inline constexpr int RegionCount = 6;
+
+struct CityEntry {
+    std::string_view name;
+    Region region;
+    int offset; // whole hours ahead of Central European Time
+};
+
+// The six regions in catalogue order.
+const std::array<Region, RegionCount>& Regions();
+QString RegionName(Region region);
+// The cities of one region, in catalogue order.
+QStringList CitiesOf(Region region);
+// The offset of the city whose name equals the text exactly, if any.
+std::optional<int> CityOffset(const QString& name);

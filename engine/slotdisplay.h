@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The four display items of one row of the main window, as the clock engine
+// writes them. Rows are numbered 1 and 2.
+class SlotDisplay {
+public:
+    virtual ~SlotDisplay() = default;
+    virtual void setHourText(int slot, const QString& text) = 0;
+    virtual void setMinutesText(int slot, const QString& text) = 0;
+    virtual void setCityText(int slot, const QString& text) = 0;
+    virtual void setMenuCaption(int slot, const QString& text) = 0;
+    virtual QString cityText(int slot) const = 0;
+};

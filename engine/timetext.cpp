@@ -1,0 +1,88 @@
+#include "engine/timetext.h"
+
+namespace {
+
+// A digit of any script (Arabic-Indic, Persian, Devanagari, Burmese, ...),
+// as the user's locale may write the time in its own numerals.
+bool IsDigit(QChar c) {
+    return c.isDigit() && c.digitValue() >= 0;
+}
+
+struct DigitRun {
+    qsizetype start = -1;
+    qsizetype length = 0;
+    int value = 0;
+};
+
+// The first maximal run of digits at or after `from`.
+DigitRun NextDigitRun(const QString& text, qsizetype from) {
+    DigitRun run;
+    qsizetype i = from;
+    while (i < text.size() && !IsDigit(text.at(i)))
+        ++i;
+    if (i >= text.size())
+        return run;
+    run.start = i;
+    while (i < text.size() && IsDigit(text.at(i))) {
+        // Only runs of one or two digits are used, so the value cannot overflow
+        // before the caller rejects a longer run.
+        if (run.length < 3)
+            run.value = run.value * 10 + text.at(i).digitValue();
+        ++run.length;
+        ++i;
+    }
+    return run;
+}
+
+// Numeric time-zone names (+04, -03, +0530) stand beside the time in many
+// formats; a run right behind a sign is such an offset, never the hour.
+bool IsSigned(const QString& text, const DigitRun& run) {
+    if (run.start == 0)
+        return false;
+    const QChar before = text.at(run.start - 1);
+    return before == u'+' || before == u'-' || before == QChar(0x2212);
+}
+
+bool EndsWithDesignator(const QString& text) {
+    return text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"));
+}
+
+} // namespace
+
+ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
+    const QString& text = sample.text;
+    ParsedTime parsed;
+    // The platform's word on the format mends 12-hour locales whose designator
+    // is not AM/PM; the text alone decides when the platform said nothing.
+    const bool twelveHour =
+        EndsWithDesignator(text) || (sample.clock.known && sample.clock.twelveHour);
+    parsed.mode = twelveHour ? ClockMode::US : ClockMode::Normal;
+
+    // The hour is the first unsigned run of one or two digits, wherever it
+    // stands, so leading zeros, one-digit hours, a designator or a zone name in
+    // front all read right. Longer runs (a year, say) cannot be an hour.
+    DigitRun hour = NextDigitRun(text, 0);
+    while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour)))
+        hour = NextDigitRun(text, hour.start + hour.length);
+    if (hour.start < 0)
+        return parsed;
+
+    const qsizetype hourEnd = hour.start + hour.length;
+    const DigitRun minute = NextDigitRun(text, hourEnd);
+    if (minute.start < 0 || minute.length > 2)
+        return parsed;
+
+    // An invisible direction mark may stand between the hour and its
+    // separator; the label shows the separator the user sees. A separator of
+    // several characters (Korean, Tibetan) gives its first.
+    qsizetype separatorAt = hourEnd;
+    while (separatorAt + 1 < minute.start && text.at(separatorAt).category() == QChar::Other_Format)
+        ++separatorAt;
+
+    parsed.hourFound = true;
+    parsed.localHour = hour.value;
+    parsed.referenceHour = hour.value + 1 - zoneCode;
+    parsed.minutesText =
+        text.at(separatorAt) + QString::number(minute.value).rightJustified(2, u'0');
+    return parsed;
+}

@@ -1,0 +1,250 @@
+#!/bin/sh
+# Runs the real program on a real X server (Xvfb with the openbox window
+# manager, both started here) and checks from outside, as a desktop sees it:
+#  - started with /AUTOSTART, the window is iconic from its first mapping and
+#    never normal, and after the first tick its caption is the second row's
+#    city and time; restored, it is normal, captioned "Zonari" and centred;
+#  - started without arguments, it is normal, centred and captioned "Zonari".
+# Usage: smoke_x11.sh ZONARI-BINARY
+set -u
+
+zonari=${1:?usage: smoke_x11.sh ZONARI-BINARY}
+# The program runs in a folder of its own, so its path must not be relative.
+case $zonari in
+/*) ;;
+*) zonari=$PWD/$zonari ;;
+esac
+
+# Every wait below is bounded; this is the bound of the whole run.
+WHOLE_RUN_SECONDS=50
+CAPTION_SECONDS=12
+
+missing=""
+for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
+    xev:x11-utils; do
+    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
+done
+if [ -n "$missing" ]; then
+    echo "FAIL: the X11 smoke test needs:$missing; scripts/install-deps installs them" >&2
+    exit 1
+fi
+if [ ! -x "$zonari" ]; then
+    echo "FAIL: no program at $zonari" >&2
+    exit 1
+fi
+
+scratch=$(mktemp -d)
+pids=""
+cleanup() {
+    trap - EXIT INT TERM
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in $pids; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'echo "FAIL: interrupted or out of time" >&2; exit 1' INT TERM
+started() { pids="$pids $1"; }
+stopped() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    pids=$(echo "$pids" | sed "s/ $1\$//; s/ $1 / /")
+}
+
+# Ends the run, through the traps above, if it takes longer than it may.
+script=$$
+watchdog() {
+    sleep "$WHOLE_RUN_SECONDS" &
+    nap=$!
+    trap 'kill "$nap" 2>/dev/null; wait "$nap"; exit 0' TERM
+    wait "$nap" && kill -TERM "$script"
+}
+watchdog 2>/dev/null &
+started $!
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$scratch/zonari.log" ]; then
+        echo "--- what zonari wrote:" >&2
+        tail -n 20 "$scratch/zonari.log" >&2
+    fi
+    exit 1
+}
+
+# Polls a command until it succeeds, for at most the given seconds.
+within() {
+    seconds=$1
+    shift
+    tries=$((seconds * 50))
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        tries=$((tries - 1))
+        sleep 0.02
+    done
+    return 1
+}
+
+# --- the X server and the window manager, on a display number Xvfb picks free
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    4>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+started $!
+xvfb=$!
+display_ready() { grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; }
+within 10 display_ready || {
+    cat "$scratch/xvfb.log" >&2
+    fail "Xvfb did not start"
+}
+DISPLAY=:$(cat "$scratch/display")
+export DISPLAY
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+echo "Xvfb (pid $xvfb) on $DISPLAY"
+
+# The window manager's defaults, not the user's own configuration.
+mkdir -p "$scratch/config" "$scratch/cache" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache openbox --sm-disable \
+    >"$scratch/openbox.log" 2>&1 &
+started $!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+within 10 wm_ready || {
+    cat "$scratch/openbox.log" >&2
+    fail "openbox did not start"
+}
+
+screen_w=$(xwininfo -root | sed -n 's/^ *Width: *//p')
+screen_h=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+
+# --- helpers that read the window from outside
+run_zonari() {
+    (cd "$scratch/work" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
+        XDG_RUNTIME_DIR="$scratch/runtime" "$zonari" "$@") >>"$scratch/zonari.log" 2>&1 &
+    started $!
+    zonari_pid=$!
+}
+find_window() {
+    window=$(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
+is_state() { [ "$(wm_state)" = "$1" ]; }
+caption() { xdotool getwindowname "$window" 2>/dev/null; }
+caption_is() { [ "$(caption)" = "$1" ]; }
+spied() { grep -q "window state: $1" "$scratch/wmstate.log"; }
+
+# The window's frame must stand in the middle of the screen. Where the
+# window manager draws the frame becomes known only once the window has been
+# framed, so placing it beforehand may centre the window's own size instead:
+# the frame may be off the exact middle by up to its decorations, no more.
+centred() {
+    info=$(xwininfo -id "$window")
+    x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+    h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$extents" ] || extents=0,0,0,0
+    IFS=, read -r left right top bottom <<EOF
+$extents
+EOF
+    frame_x=$((x - left)) frame_y=$((y - top))
+    frame_w=$((w + left + right)) frame_h=$((h + top + bottom))
+    off_x=$((frame_x - (screen_w - frame_w) / 2))
+    off_y=$((frame_y - (screen_h - frame_h) / 2))
+    [ "${off_x#-}" -le $((left + right + 2)) ] && [ "${off_y#-}" -le $((top + bottom + 2)) ]
+}
+# The window manager may slide a restored window into place; give it time.
+check_centred() {
+    within 3 centred || fail "$1: the window is not centred (frame ${frame_w}x${frame_h} at \
+$frame_x,$frame_y on ${screen_w}x${screen_h}, off the middle by $off_x,$off_y)"
+    echo "$1: centred, frame ${frame_w}x${frame_h} at $frame_x,$frame_y on ${screen_w}x${screen_h}"
+}
+
+mkdir "$scratch/work"
+
+# --- /AUTOSTART: iconic from the first mapping, never normal
+# Every mapping of a top-level window, framed or not, is logged from before
+# the program starts; a normal showing, however short, maps the frame.
+stdbuf -oL xev -root -event substructure -event property >"$scratch/xev.log" 2>&1 &
+started $!
+xev=$!
+# Touches a root property until xev reports it: from then on it listens.
+xev_ready() {
+    xprop -root -f ZONARI_SMOKE 8s -set ZONARI_SMOKE ready
+    grep -q '(ZONARI_SMOKE)' "$scratch/xev.log"
+}
+within 5 xev_ready || fail "xev did not start listening"
+
+run_zonari /AUTOSTART
+within 10 find_window || fail "/AUTOSTART: no window of zonari appeared"
+stdbuf -oL xprop -id "$window" -spy WM_STATE >"$scratch/wmstate.log" 2>&1 &
+started $!
+spy=$!
+first_state_known() { spied Iconic || spied Normal; }
+within 5 first_state_known || fail "/AUTOSTART: the window was never mapped"
+spied Normal && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
+
+expected_minutes=$(date +%M)
+caption_shows_row2() {
+    case $(caption) in
+    "New York City "[0-9]:[0-5][0-9] | "New York City "[0-9][0-9]:[0-5][0-9]) ;;
+    *) return 1 ;;
+    esac
+}
+within "$CAPTION_SECONDS" caption_shows_row2 ||
+    fail "/AUTOSTART: the caption after the first tick is '$(caption)', not the second row's city and time"
+shown=$(caption)
+now_minutes=$(date +%M)
+case ${shown##*:} in
+"$expected_minutes" | "$now_minutes") ;;
+*) fail "/AUTOSTART: the caption '$shown' does not show the current minutes" ;;
+esac
+echo "/AUTOSTART: caption after the first tick: $shown"
+
+stopped "$spy"
+stopped "$xev"
+if spied Normal; then
+    cat "$scratch/wmstate.log" >&2
+    fail "/AUTOSTART: WM_STATE was Normal before the window was restored"
+fi
+frame=$(xwininfo -id "$window" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+client=$(printf '0x%x' "$window")
+mapped=$(grep -A1 '^MapNotify' "$scratch/xev.log" | sed -n 's/.* window \(0x[0-9a-f]*\), override.*/\1/p')
+for id in $mapped; do
+    if [ "$id" = "$client" ] || [ "$id" = "$frame" ]; then
+        fail "/AUTOSTART: the window was mapped as a normal window before it was restored"
+    fi
+done
+is_state Iconic || fail "/AUTOSTART: the window is no longer iconic but '$(wm_state)'"
+echo "/AUTOSTART: iconic from the first mapping, never normal"
+
+# Restoring it from outside, as a taskbar does.
+xdotool windowactivate "$window" 2>/dev/null
+within 5 is_state Normal || fail "/AUTOSTART: restoring left WM_STATE '$(wm_state)'"
+within 3 caption_is Zonari || fail "/AUTOSTART: restored, the caption is '$(caption)', not 'Zonari'"
+check_centred "/AUTOSTART restored"
+# Minimized again, it shows the first row's city and time at once.
+xdotool windowminimize "$window" 2>/dev/null
+within 3 is_state Iconic || fail "/AUTOSTART: minimizing again left WM_STATE '$(wm_state)'"
+caption_shows_row1() {
+    case $(caption) in
+    "London "[0-9]:[0-5][0-9] | "London "[0-9][0-9]:[0-5][0-9]) ;;
+    *) return 1 ;;
+    esac
+}
+within 3 caption_shows_row1 ||
+    fail "/AUTOSTART: minimized again, the caption is '$(caption)', not the first row's city and time"
+echo "/AUTOSTART: minimized again, caption: $(caption)"
+stopped "$zonari_pid"
+
+# --- a normal start: centred and captioned "Zonari"
+run_zonari
+within 10 find_window || fail "normal start: no window of zonari appeared"
+within 5 is_state Normal || fail "normal start: WM_STATE is '$(wm_state)', not Normal"
+caption_is Zonari || fail "normal start: the caption is '$(caption)', not 'Zonari'"
+check_centred "normal start"
+stopped "$zonari_pid"
+
+echo "PASS"

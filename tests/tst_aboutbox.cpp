@@ -1,0 +1,241 @@
+#include "app/centreonscreen.h"
+#include "ui/aboutbox.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QLabel* Label(const QWidget& box, const char* name) {
+    return box.findChild<QLabel*>(QLatin1String(name));
+}
+
+QPushButton* OkButton(const QWidget& box) {
+    return box.findChild<QPushButton*>(QStringLiteral("cmdOk"));
+}
+
+// A label's text is whole when one line of it fits its width, or when the
+// wrapped text fits its height.
+bool TextFits(const QLabel& label) {
+    if (label.wordWrap())
+        return label.heightForWidth(label.width()) <= label.height();
+    const QFontMetrics metrics(label.font());
+    return metrics.horizontalAdvance(label.text()) <= label.width() &&
+           metrics.height() <= label.height();
+}
+
+} // namespace
+
+class TestAboutBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void namesTheProgramAndItsVersion();
+    void saysWhereTheSettingsFileIs();
+    void longFolderIsShortenedToFit();
+    void followsTheDrawing();
+    void everyTextFitsItsBox();
+    void okIsTheOnlyFocusAndTheDefault();
+    void escapeDoesNothing();
+    void keyPressesOk_data();
+    void keyPressesOk();
+    void reopensWhereItWasMoved();
+    void closeControlDiscards();
+
+private:
+    // Shows the box over its main window and makes it the active window.
+    AboutBox& openBox();
+
+    std::unique_ptr<QTemporaryDir> workDir_;
+    QString previousDir_;
+    std::unique_ptr<QWidget> mainWindow_;
+    AboutBox* box_ = nullptr;
+};
+
+void TestAboutBox::init() {
+    previousDir_ = QDir::currentPath();
+    workDir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(workDir_->isValid());
+    QVERIFY(QDir::setCurrent(workDir_->path()));
+    mainWindow_ = std::make_unique<QWidget>();
+    box_ = nullptr;
+}
+
+void TestAboutBox::cleanup() {
+    mainWindow_.reset(); // takes the box with it
+    QDir::setCurrent(previousDir_);
+    workDir_.reset();
+}
+
+AboutBox& TestAboutBox::openBox() {
+    if (!box_)
+        box_ = new AboutBox(mainWindow_.get());
+    box_->show();
+    box_->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(box_)); }();
+    return *box_;
+}
+
+void TestAboutBox::namesTheProgramAndItsVersion() {
+    AboutBox box(mainWindow_.get());
+    QCOMPARE(box.objectName(), QStringLiteral("frmOM"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("About Zonari"));
+    QCOMPARE(Label(box, "l1")->text(), QStringLiteral("Zonari"));
+    QCOMPARE(Label(box, "l2")->text(), QStringLiteral("Version 1.11"));
+    QCOMPARE(OkButton(box)->text(), QStringLiteral("&OK"));
+    QVERIFY(!Label(box, "Image1")->pixmap().isNull());
+    QCOMPARE(Label(box, "Image1")->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    QVERIFY(Label(box, "lblHelp")->text().contains(QStringLiteral("Help > Contents")));
+    QVERIFY(Label(box, "lblHelp")->text().contains(QStringLiteral("F1")));
+    // Texts from the system, like the folder, must never be read as markup.
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestAboutBox::saysWhereTheSettingsFileIs() {
+    AboutBox box(mainWindow_.get());
+    QVERIFY(Label(box, "lblSettingsFile")->text().contains(QStringLiteral("ZONARI.INI")));
+    const QString folder =
+        QDir::toNativeSeparators(QFileInfo(workDir_->path()).canonicalFilePath());
+    QCOMPARE(Label(box, "lblSettingsFolder")->text(), folder);
+}
+
+void TestAboutBox::longFolderIsShortenedToFit() {
+    const QString deep = workDir_->path() + QStringLiteral("/a-rather-long-folder-name-") +
+                         QString(60, QLatin1Char('x')) + QStringLiteral("/and-the-last-one");
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(QDir::setCurrent(deep));
+    AboutBox box(mainWindow_.get());
+
+    const QLabel* folder = Label(box, "lblSettingsFolder");
+    QVERIFY(TextFits(*folder));
+    QVERIFY(folder->text().endsWith(QStringLiteral("and-the-last-one")));
+    const QString whole = QDir::toNativeSeparators(QFileInfo(deep).canonicalFilePath());
+    QVERIFY(folder->text() != whole);
+    QCOMPARE(folder->toolTip(), whole);
+    QCOMPARE(folder->accessibleName(), whole);
+}
+
+void TestAboutBox::followsTheDrawing() {
+    AboutBox box(mainWindow_.get());
+    QCOMPARE(box.size(), QSize(Px(6975), Px(3990)));
+    QCOMPARE(box.parentWidget(), mainWindow_.get());
+    QCOMPARE(box.windowType(), Qt::Dialog);
+    QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(Label(box, "Image1")->geometry(), TwipsRect(120, 120, 480, 480));
+    QCOMPARE(Label(box, "l1")->pos(), QPoint(Px(720), Px(120)));
+    QCOMPARE(Label(box, "l1")->font().pointSizeF(), 13.5);
+    QCOMPARE(Label(box, "l2")->pos(), QPoint(Px(720), Px(480)));
+    QCOMPARE(Label(box, "l2")->font().pointSizeF(), 9.75);
+    QCOMPARE(OkButton(box)->geometry(), TwipsRect(4680, 3480, 1695, 375));
+
+    const QRect upper = box.findChild<QFrame*>(QStringLiteral("Line2"))->geometry();
+    const QRect lower = box.findChild<QFrame*>(QStringLiteral("Line1"))->geometry();
+    QCOMPARE(upper.top(), Px(840));
+    QCOMPARE(lower.top(), Px(3000));
+    for (const QRect& rule : {upper, lower}) {
+        QCOMPARE(rule.left(), Px(720));
+        QCOMPARE(rule.right() + 1, Px(6360));
+    }
+    // The information stands between the rules, the name and version above them.
+    for (const char* name : {"lblDescription", "lblSettingsFile", "lblSettingsFolder", "lblHelp"}) {
+        const QRect info = Label(box, name)->geometry();
+        QVERIFY2(info.top() > upper.bottom() && info.bottom() < lower.top(), name);
+    }
+    QVERIFY(Label(box, "l2")->geometry().bottom() < upper.top());
+    QVERIFY(Label(box, "l1")->geometry().bottom() < Label(box, "l2")->geometry().top());
+}
+
+void TestAboutBox::everyTextFitsItsBox() {
+    AboutBox box(mainWindow_.get());
+    const QList<QLabel*> labels = box.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 7);
+    for (const QLabel* label : labels) {
+        QVERIFY2(TextFits(*label), qPrintable(label->objectName()));
+        QVERIFY2(box.rect().contains(label->geometry()), qPrintable(label->objectName()));
+    }
+    const QPushButton* ok = OkButton(box);
+    QVERIFY(ok->sizeHint().width() <= ok->width());
+    QVERIFY(ok->sizeHint().height() <= ok->height());
+    QVERIFY(box.rect().contains(ok->geometry()));
+}
+
+void TestAboutBox::okIsTheOnlyFocusAndTheDefault() {
+    AboutBox& box = openBox();
+    QPushButton* ok = OkButton(box);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(ok->isDefault());
+    for (const QWidget* child : box.findChildren<QWidget*>()) {
+        if (child != ok)
+            QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
+    }
+    // Tab has nowhere else to go.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+}
+
+void TestAboutBox::escapeDoesNothing() {
+    AboutBox& box = openBox();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(box.isVisible());
+    QVERIFY(!box.discarded());
+}
+
+void TestAboutBox::keyPressesOk_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("space bar") << int(Qt::Key_Space);
+}
+
+void TestAboutBox::keyPressesOk() {
+    QFETCH(int, key);
+    AboutBox& box = openBox();
+    QSignalSpy clicked(OkButton(box), &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(clicked.size(), 1);
+    QVERIFY(!box.isVisible());
+    QVERIFY(!box.discarded());
+}
+
+void TestAboutBox::reopensWhereItWasMoved() {
+    AboutBox* fresh = new AboutBox(mainWindow_.get());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QCOMPARE(fresh->pos(), screen->geometry().topLeft() +
+                               CentredPosition(screen->size(), fresh->frameGeometry().size()));
+    box_ = fresh;
+
+    AboutBox& box = openBox();
+    box.move(box.pos() + QPoint(37, -21));
+    const QPoint moved = box.pos();
+    QTest::mouseClick(OkButton(box), Qt::LeftButton);
+    QVERIFY(!box.isVisible());
+
+    openBox();
+    QCOMPARE(box.pos(), moved);
+    QVERIFY(!box.discarded());
+}
+
+void TestAboutBox::closeControlDiscards() {
+    AboutBox& box = openBox();
+    QVERIFY(box.close());
+    QVERIFY(!box.isVisible());
+    QVERIFY(box.discarded());
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

@@ -1,0 +1,358 @@
+#include "app/appstate.h"
+#include "app/centreonscreen.h"
+#include "app/zonari.h"
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// The program started in a folder of its own, with the clock at a fixed time
+// and, when given, a settings file written there first.
+struct Started {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    AppState state;
+    QString now;
+    std::unique_ptr<Zonari> zonari;
+
+    explicit Started(const QString& timeText = QStringLiteral("14:05:09"),
+                     const QByteArray& settings = {})
+        : now(timeText) {
+        QDir::setCurrent(dir.path());
+        if (!settings.isEmpty()) {
+            QFile file(QStringLiteral("ZONARI.INI"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(settings);
+        }
+        // Help is started through a stand-in, so no test opens a real viewer.
+        HelpLauncher help{[](const QString&) { return QString(); },
+                          [](const QString&, const QStringList&) { return true; },
+                          [](const QUrl&) { return true; }};
+        zonari = std::make_unique<Zonari>(
+            state, [this] { return TimeSample{now, LocaleClock{}}; }, help);
+        zonari->Main(QString());
+    }
+    ~Started() {
+        zonari.reset();
+        QDir::setCurrent(previousDir);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    MainWindow& window() { return zonari->window(); }
+    QLabel* label(const char* name) { return window().findChild<QLabel*>(QLatin1String(name)); }
+    QAction* entry(const char* name) { return window().findChild<QAction*>(QLatin1String(name)); }
+};
+
+QByteArray SettingsWithCities(const QByteArray& city1, const QByteArray& city2) {
+    return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
+           city2 + "\r\n";
+}
+
+// The entries that open a dialog wait until it is put away: put it away as
+// soon as it shows, so the request under test returns. The watch ends with the test.
+std::unique_ptr<QTimer> PutAwayDialogWhenShown() {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    timer->start(10);
+    return timer;
+}
+
+struct EntryRow {
+    const char* name;
+    const char* caption;
+    int key;
+    bool separator;
+};
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void frameAtCreation();
+    void labelsAtCreation_data();
+    void labelsAtCreation();
+    void rowsAfterStartup();
+    void menusAfterStartup();
+    void outsideTextShowsPlainly();
+    void keysReportRequests_data();
+    void keysReportRequests();
+    void entriesReportRequests_data();
+    void entriesReportRequests();
+    void onlyCityLabelsAnswerDoubleClick_data();
+    void onlyCityLabelsAnswerDoubleClick();
+    void captionOnMinimizeAndRestore_data();
+    void captionOnMinimizeAndRestore();
+    void exitAndCloseWriteNothing_data();
+    void exitAndCloseWriteNothing();
+};
+
+void TstMainWindow::frameAtCreation() {
+    MainWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("frmTIME"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zonari"));
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.font().pointSizeF(), 8.25);
+    QVERIFY(window.font().bold());
+
+    // 4695 by 1290 twips of client area under the menu bar, and no resizing.
+    QCOMPARE(window.centralWidget()->size(), QSize(313, 86));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.size(), window.minimumSize());
+    QVERIFY(window.height() > 86);
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(window.pos(), screen.topLeft() + CentredPosition(screen.size(), window.size()));
+
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 5000);
+    QVERIFY(timer->isActive());
+
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnu2"))->text(), QStringLiteral("mnuAlt2"));
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnu3"))->text(), QStringLiteral("mnuAlt3"));
+}
+
+void TstMainWindow::labelsAtCreation_data() {
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<Qt::Alignment>("horizontal");
+    QTest::addColumn<QString>("text");
+
+    const Qt::Alignment left = Qt::AlignLeft;
+    const Qt::Alignment right = Qt::AlignRight;
+    QTest::newRow("city1") << QRect(8, 16, 233, 17) << 8.25 << left << "stad #1";
+    QTest::newRow("lblTid1") << QRect(256, 16, 25, 17) << 9.75 << right << " ";
+    QTest::newRow("lblTid3") << QRect(280, 16, 25, 17) << 9.75 << left << "";
+    QTest::newRow("city2") << QRect(8, 48, 233, 17) << 8.25 << left << "stad #2";
+    QTest::newRow("lblTid2") << QRect(256, 48, 25, 17) << 9.75 << right << "";
+    QTest::newRow("lblTid4") << QRect(280, 48, 25, 17) << 9.75 << left << "";
+}
+
+void TstMainWindow::labelsAtCreation() {
+    QFETCH(QRect, geometry);
+    QFETCH(qreal, pointSize);
+    QFETCH(Qt::Alignment, horizontal);
+    QFETCH(QString, text);
+
+    MainWindow window;
+    auto* label = window.findChild<QLabel*>(QLatin1String(QTest::currentDataTag()));
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), geometry);
+    QCOMPARE(label->font().pointSizeF(), pointSize);
+    QVERIFY(label->font().bold());
+    QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, horizontal);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), text);
+}
+
+void TstMainWindow::rowsAfterStartup() {
+    Started f;
+    QCOMPARE(f.label("city1")->text(), QStringLiteral("London"));
+    QCOMPARE(f.label("lblTid1")->text(), QStringLiteral("14"));
+    QCOMPARE(f.label("lblTid3")->text(), QStringLiteral(":05"));
+    QCOMPARE(f.label("city2")->text(), QStringLiteral("New York City"));
+    QCOMPARE(f.label("lblTid2")->text(), QStringLiteral("9"));
+    QCOMPARE(f.label("lblTid4")->text(), QStringLiteral(":05"));
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Zonari"));
+}
+
+void TstMainWindow::menusAfterStartup() {
+    Started f;
+    const QList<QAction*> bar = f.window().menuBar()->actions();
+    QCOMPARE(bar.size(), 3);
+    const std::array<std::pair<const char*, const char*>, 3> menus{{
+        {"mnuM1", "&File"},
+        {"mnuM2", "&Options"},
+        {"mnuM3", "&Help"},
+    }};
+    const std::array<std::vector<EntryRow>, 3> entries{{
+        {{"mnu1", "&Exit", 0, false}},
+        {{"mnu2", "Change London", Qt::Key_F3, false},
+         {"mnu3", "Change New York City", Qt::Key_F4, false},
+         {"mnuStrech0", "", 0, true},
+         {"mnu9", "&Settings", Qt::Key_F5, false}},
+        {{"mnu5", "&Contents", Qt::Key_F1, false},
+         {"mnuStrech99", "", 0, true},
+         {"mnu6", "About &Zonari", 0, false}},
+    }};
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        QMenu* menu = bar.at(qsizetype(m))->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QLatin1String(menus[m].first));
+        QCOMPARE(menu->title(), QLatin1String(menus[m].second));
+        const QList<QAction*> shown = menu->actions();
+        QCOMPARE(shown.size(), qsizetype(entries[m].size()));
+        for (std::size_t e = 0; e < entries[m].size(); ++e) {
+            const EntryRow& want = entries[m][e];
+            const QAction* have = shown.at(qsizetype(e));
+            QCOMPARE(have->objectName(), QLatin1String(want.name));
+            QCOMPARE(have->isSeparator(), want.separator);
+            QCOMPARE(have->text(), QLatin1String(want.caption));
+            QCOMPARE(have->shortcut(), want.key ? QKeySequence(want.key) : QKeySequence());
+        }
+    }
+}
+
+// A city's name is shown as written: no access key in the menu, no marker in
+// the caption, no markup in the label.
+void TstMainWindow::outsideTextShowsPlainly() {
+    Started f(QStringLiteral("14:05:09"), SettingsWithCities("[*] Rock & <b>Roll</b>", "Tokyo"));
+    QCOMPARE(f.label("city1")->text(), QStringLiteral("[*] Rock & <b>Roll</b>"));
+    QCOMPARE(f.label("city1")->textFormat(), Qt::PlainText);
+    QCOMPARE(f.entry("mnu2")->text(), QStringLiteral("Change [*] Rock && <b>Roll</b>"));
+
+    f.window().showMinimized();
+    QCOMPARE(f.window().windowHandle()->title(), QStringLiteral("[*] Rock & <b>Roll</b> --:05"));
+}
+
+void TstMainWindow::keysReportRequests_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("targetSlot");
+
+    QTest::newRow("F3 picks row 1")
+        << int(Qt::Key_F3) << QByteArray(SIGNAL(cityPickRequested(int))) << 1;
+    QTest::newRow("F4 picks row 2")
+        << int(Qt::Key_F4) << QByteArray(SIGNAL(cityPickRequested(int))) << 2;
+    QTest::newRow("F5 opens settings")
+        << int(Qt::Key_F5) << QByteArray(SIGNAL(settingsRequested())) << 0;
+    QTest::newRow("F1 starts help") << int(Qt::Key_F1) << QByteArray(SIGNAL(helpRequested())) << 0;
+}
+
+void TstMainWindow::keysReportRequests() {
+    QFETCH(int, key);
+    QFETCH(QByteArray, request);
+    QFETCH(int, targetSlot);
+
+    Started f;
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    f.state.targetSlot = 0; // start-up's recompute left it at 2
+    QSignalSpy spy(&f.window(), request.constData());
+    const auto closer = PutAwayDialogWhenShown();
+    QTest::keyClick(&f.window(), Qt::Key(key));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(f.state.targetSlot, targetSlot);
+}
+
+void TstMainWindow::entriesReportRequests_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("targetSlot");
+
+    QTest::newRow("mnu2") << QByteArray(SIGNAL(cityPickRequested(int))) << 1;
+    QTest::newRow("mnu3") << QByteArray(SIGNAL(cityPickRequested(int))) << 2;
+    QTest::newRow("mnu9") << QByteArray(SIGNAL(settingsRequested())) << 0;
+    QTest::newRow("mnu5") << QByteArray(SIGNAL(helpRequested())) << 0;
+    QTest::newRow("mnu6") << QByteArray(SIGNAL(aboutRequested())) << 0;
+    QTest::newRow("mnu1") << QByteArray(SIGNAL(exitRequested())) << 0;
+}
+
+void TstMainWindow::entriesReportRequests() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, targetSlot);
+
+    Started f;
+    f.state.targetSlot = 0;
+    QSignalSpy spy(&f.window(), request.constData());
+    const auto closer = PutAwayDialogWhenShown();
+    f.entry(QTest::currentDataTag())->trigger();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(f.state.targetSlot, targetSlot);
+}
+
+void TstMainWindow::onlyCityLabelsAnswerDoubleClick_data() {
+    QTest::addColumn<int>("targetSlot");
+    QTest::newRow("city1") << 1;
+    QTest::newRow("city2") << 2;
+    QTest::newRow("lblTid1") << 0;
+    QTest::newRow("lblTid2") << 0;
+    QTest::newRow("lblTid3") << 0;
+    QTest::newRow("lblTid4") << 0;
+}
+
+void TstMainWindow::onlyCityLabelsAnswerDoubleClick() {
+    QFETCH(int, targetSlot);
+
+    Started f;
+    f.state.targetSlot = 0;
+    QSignalSpy picks(&f.window(), &MainWindow::cityPickRequested);
+    const auto closer = PutAwayDialogWhenShown();
+    QTest::mouseDClick(f.label(QTest::currentDataTag()), Qt::LeftButton);
+    QCOMPARE(picks.size(), targetSlot ? 1 : 0);
+    QCOMPARE(f.state.targetSlot, targetSlot);
+}
+
+void TstMainWindow::captionOnMinimizeAndRestore_data() {
+    QTest::addColumn<QString>("timeText");
+    QTest::addColumn<QString>("minimizedCaption");
+
+    QTest::newRow("24-hour, colon") << "14:05:09"
+                                    << "London 14:05";
+    QTest::newRow("24-hour, full stop") << "14.05.09"
+                                        << "London 14.05";
+    QTest::newRow("12-hour, no designator") << "2:05:09 PM"
+                                            << "London 2:05";
+}
+
+void TstMainWindow::captionOnMinimizeAndRestore() {
+    QFETCH(QString, timeText);
+    QFETCH(QString, minimizedCaption);
+
+    Started f(timeText);
+    f.window().showMinimized();
+    QCOMPARE(f.window().windowTitle(), minimizedCaption);
+    f.window().showNormal();
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Zonari"));
+    f.window().showMinimized();
+    QCOMPARE(f.window().windowTitle(), minimizedCaption);
+}
+
+void TstMainWindow::exitAndCloseWriteNothing_data() {
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("File > Exit") << false;
+    QTest::newRow("closing the window") << true;
+}
+
+void TstMainWindow::exitAndCloseWriteNothing() {
+    QFETCH(bool, byClosing);
+
+    Started f;
+    QVERIFY(QFile::remove(QStringLiteral("ZONARI.INI")));
+    QSignalSpy exits(&f.window(), &MainWindow::exitRequested);
+    if (byClosing)
+        QVERIFY(f.window().close());
+    else
+        f.entry("mnu1")->trigger();
+    QCOMPARE(exits.size(), 1);
+    QVERIFY(QDir(f.dir.path()).isEmpty());
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,714 @@
+#include "app/appstate.h"
+#include "app/centreonscreen.h"
+#include "engine/clockengine.h"
+#include "engine/slotdisplay.h"
+#include "settings/settingsfile.h"
+#include "ui/settingsdialog.h"
+#include "ui/twips.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtMath>
+#include <QtTest>
+
+#include <array>
+#include <functional>
+
+namespace {
+
+// The two rows of the main window as the engine writes them.
+class FakeDisplay : public SlotDisplay {
+public:
+    std::array<QString, 2> hour{QStringLiteral("-"), QStringLiteral("-")};
+    std::array<QString, 2> minutes;
+    std::array<QString, 2> city;
+    std::array<QString, 2> menu;
+    int writes = 0;
+
+    void setHourText(int slot, const QString& text) override { write(hour, slot, text); }
+    void setMinutesText(int slot, const QString& text) override { write(minutes, slot, text); }
+    void setCityText(int slot, const QString& text) override { write(city, slot, text); }
+    void setMenuCaption(int slot, const QString& text) override { write(menu, slot, text); }
+    QString cityText(int slot) const override { return city[slot - 1]; }
+
+private:
+    void write(std::array<QString, 2>& items, int slot, const QString& text) {
+        items[slot - 1] = text;
+        ++writes;
+    }
+};
+
+const QString IniName = QString::fromLatin1(SettingsFileName);
+
+TimeSample FixedTime() {
+    return TimeSample{QStringLiteral("14:05:09")};
+}
+
+QByteArray SettingsBytes(const char* zoneLine, const char* clockLine, const char* separator,
+                         const char* city1, const char* city2) {
+    return QByteArray("[General Settings]\r\n") + zoneLine + "\r\n" + clockLine + "\r\n" +
+           separator + "\r\n[Default Cities]\r\n" + city1 + "\r\n" + city2 + "\r\n";
+}
+
+const QByteArray DefaultFile = SettingsBytes("Zone=0", "12h", "", "London", "New York City");
+// A start-up file whose default cities differ from the ones the rows show later,
+// and whose clock line is carried along as "24h".
+const QByteArray StartupFile = SettingsBytes("Zone=1", "24", "", "Tokyo", "Cairo");
+
+QByteArray FileBytes() {
+    QFile file(IniName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// One run of Zonari around the dialog: its own working directory holding the
+// given settings file, read as start-up reads it, the rows showing the default
+// cities, and no hour computed yet.
+struct Session {
+    explicit Session(const QByteArray& file = DefaultFile) : previous(QDir::currentPath()) {
+        QDir::setCurrent(dir.path());
+        QFile out(IniName);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(file);
+        out.close();
+        ReadSettings(state);
+        display.city = {state.defaultCity1, state.defaultCity2};
+    }
+    ~Session() { QDir::setCurrent(previous); }
+
+    QString previous;
+    QTemporaryDir dir;
+    AppState state;
+    FakeDisplay display;
+    ClockEngine engine{state, display, FixedTime};
+};
+
+QComboBox* ZoneList(const SettingsDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("cmbTimezone"));
+}
+
+QPushButton* OkButton(const SettingsDialog& dialog) {
+    return dialog.findChild<QPushButton*>(QStringLiteral("frmOk"));
+}
+
+QStringList Items(const QComboBox& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.itemText(i);
+    return items;
+}
+
+// Shows the dialog as its opener does and waits until it has the keyboard.
+bool Open(SettingsDialog& dialog) {
+    dialog.show();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+void Press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// The user's way through the list with the keyboard alone: from OK into the
+// list, to the top, down to the row, back to OK, and Enter.
+void ChooseByKeyboardAndOk(int row) {
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        Press(Qt::Key_Down);
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Enter);
+}
+
+void ChooseByMouseAndOk(SettingsDialog& dialog, int row) {
+    QComboBox* list = ZoneList(dialog);
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* popup = list->view();
+    const QModelIndex item = popup->model()->index(row, 0);
+    // The pointer comes over the item before the click, as a hand on the mouse does.
+    QTest::mouseMove(popup->viewport(), popup->visualRect(item).center());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(item).center());
+    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+}
+
+// Answers the message box the dialog opens over itself, once it is up, and
+// notes what it said and what had been done by then.
+struct MessageWatch {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int zoneCodeThen = 99;
+    QString hourThen;
+    bool answered = false;
+
+    void arm(SettingsDialog& dialog, const AppState& state, const FakeDisplay& display) {
+        QTimer::singleShot(0, &dialog, [this, &dialog, &state, &display] {
+            auto* box = dialog.findChild<QMessageBox*>();
+            if (!box || !box->isVisible()) {
+                arm(dialog, state, display);
+                return;
+            }
+            text = box->text();
+            icon = box->icon();
+            zoneCodeThen = state.zoneCode;
+            hourThen = display.hour[0];
+            answered = true;
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
+};
+
+struct ZoneRow {
+    const char* label;
+    int code;
+    const char* zoneLine;
+    // Stockholm (reference hour + 0) and London (- 1) at 14:05:09 local time.
+    const char* stockholmHour;
+    const char* londonHour;
+};
+
+constexpr std::array<ZoneRow, 9> ZoneRows{{
+    {"GMT +9", -9, "Zone=-9", "00", "23"},
+    {"Pacific Time (GMT -8.00)", -8, "Zone=-8", "23", "22"},
+    {"Mountain Time (GMT -7.00)", -7, "Zone=-7", "22", "21"},
+    {"Central Time (GMT -6.00)", -6, "Zone=-6", "21", "20"},
+    {"Eastern Time (GMT -5.00)", -5, "Zone=-5", "20", "19"},
+    {"Atlantic Time (GMT -4.00)", -4, "Zone=-4", "19", "18"},
+    {"Greenwich Mean Time", 0, "Zone=0", "15", "14"},
+    {"Central European Time (GMT +1.00)", 1, "Zone=1", "14", "13"},
+    {"Eastern European Time (GMT +2.00)", 2, "Zone=2", "13", "12"},
+}};
+
+QStringList ExpectedLabels() {
+    QStringList labels;
+    for (const ZoneRow& row : ZoneRows)
+        labels << QLatin1String(row.label);
+    return labels;
+}
+
+// Whether a control's fixed text is whole inside the box it was given.
+QString TextOverflow(const QWidget& control) {
+    const QFontMetrics metrics(control.font());
+    const auto lineWidth = [&](const QString& text) {
+        return qCeil(QFontMetricsF(control.font()).horizontalAdvance(text));
+    };
+    const auto tooSmall = [&](const QString& text, QSize need, QSize box) {
+        if (need.width() <= box.width() && need.height() <= box.height())
+            return QString();
+        return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+            .arg(control.objectName(), text)
+            .arg(need.width())
+            .arg(need.height())
+            .arg(box.width())
+            .arg(box.height());
+    };
+
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        const QRect box = label->contentsRect();
+        if (label->wordWrap())
+            return tooSmall(label->text(),
+                            metrics.boundingRect(box, Qt::TextWordWrap, label->text()).size(),
+                            box.size());
+        return tooSmall(label->text(), QSize(lineWidth(label->text()), metrics.height()),
+                        box.size());
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect box =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+        return tooSmall(shown, QSize(lineWidth(shown), metrics.height()), box.size());
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
+        // The caption sits inside the frame with a small indent on either side.
+        const QSize box(frame->width() - 2 * Px(120), frame->height());
+        return tooSmall(frame->title(), QSize(lineWidth(frame->title()), metrics.height()), box);
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect box = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->itemText(i);
+            const QString fault =
+                tooSmall(text, QSize(lineWidth(text), metrics.height()), box.size());
+            if (!fault.isEmpty())
+                return fault;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void isTheSettingsWindow();
+    void controlsStandWhereDrawn_data();
+    void controlsStandWhereDrawn();
+    void everyTextFitsItsBox();
+    void everyTextFitsItsBoxAtDoubleScale();
+
+    void openingSelectsTheZoneInEffect_data();
+    void openingSelectsTheZoneInEffect();
+    void unknownZoneLineOpensOnGreenwichAndOkWritesZone0();
+
+    void okAppliesWritesAndRecomputes_data();
+    void okAppliesWritesAndRecomputes();
+    void okWithoutChangeStillRewritesAndRecomputes();
+
+    void closeControlDiscardsWithoutEffect();
+    void reopeningAfterOkKeepsListAndPlace();
+    void escapeDoesNothing();
+    void tabOrderStartsAtOk();
+    void enterPressesOkOnlyWhileItHasFocus();
+
+    void failedSaveStillAppliesAndSaysWhy();
+    void unwritableFileIsReportedWithTheSystemsReason();
+};
+
+void SettingsDialogTest::isTheSettingsWindow() {
+    Session session;
+    QWidget mainWindow;
+    SettingsDialog dialog(session.state, session.engine, &mainWindow);
+
+    QCOMPARE(dialog.objectName(), QStringLiteral("frmSettings"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+    // A dialog owned by the main window: no taskbar entry of its own.
+    QVERIFY(dialog.isWindow());
+    QCOMPARE(dialog.parentWidget(), &mainWindow);
+    QCOMPARE(dialog.windowType(), Qt::Dialog);
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.height(), Px(3375));
+    QVERIFY(dialog.width() >= Px(6135));
+
+    const auto* image = dialog.findChild<QLabel*>(QStringLiteral("Image1"));
+    QVERIFY(image);
+    QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+
+    const auto* version = dialog.findChild<QLabel*>(QStringLiteral("Label2"));
+    QVERIFY(version);
+    QVERIFY2(version->text().contains(QLatin1String("1.11")), qPrintable(version->text()));
+
+    const QComboBox* list = ZoneList(dialog);
+    QVERIFY(list);
+    QVERIFY(!list->isEditable());
+    QCOMPARE(Items(*list), ExpectedLabels());
+
+    const QPushButton* ok = OkButton(dialog);
+    QVERIFY(ok);
+    QVERIFY(!ok->isDefault());
+    QVERIFY(!ok->autoDefault());
+    QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);
+
+    // Created in the middle of the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(dialog.pos(),
+             screen.topLeft() + CentredPosition(screen.size(), dialog.frameGeometry().size()));
+}
+
+void SettingsDialogTest::controlsStandWhereDrawn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("drawn");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("pointSize");
+    // Only a control whose text could not be whole at its drawn width may be wider.
+    QTest::addColumn<bool>("mayWiden");
+
+    const QString dialog = QStringLiteral("frmSettings");
+    const QString zone = QStringLiteral("frmTimezone");
+    const QString cities = QStringLiteral("frmDefaultCities");
+    QTest::newRow("Image1") << "Image1" << dialog << TwipsRect(120, 120, 480, 480) << QString()
+                            << 8.25 << false;
+    QTest::newRow("Label1") << "Label1" << dialog << TwipsRect(720, 120, 1095, 375) << "Zonari"
+                            << 13.5 << true;
+    QTest::newRow("Label2") << "Label2" << dialog << TwipsRect(720, 480, 2535, 255)
+                            << "Version 1.11" << 9.75 << true;
+    QTest::newRow("Line1") << "Line1" << dialog << QRect(Px(720), Px(840), Px(5400) - Px(720), 2)
+                           << QString() << 8.25 << false;
+    QTest::newRow("frmTimezone") << "frmTimezone" << dialog << TwipsRect(840, 960, 4455, 855)
+                                 << "Timezone" << 8.25 << true;
+    QTest::newRow("cmbTimezone") << "cmbTimezone" << zone << TwipsRect(120, 240, 4215, 315)
+                                 << QString() << 8.25 << false;
+    QTest::newRow("Label6") << "Label6" << zone << TwipsRect(120, 600, 4215, 255)
+                            << "Don't know your timezone? See zonari.hlp for information." << 8.25
+                            << true;
+    QTest::newRow("frmDefaultCities")
+        << "frmDefaultCities" << dialog << TwipsRect(840, 1920, 4455, 735) << "Default cities"
+        << 8.25 << true;
+    QTest::newRow("Label4") << "Label4" << cities << TwipsRect(120, 240, 4215, 495)
+                            << "Read the chapter 'Using Zonari' in the Zonari help file for "
+                               "information on how to change the default cities."
+                            << 8.25 << true;
+    QTest::newRow("Line2") << "Line2" << dialog << QRect(Px(720), Px(2760), Px(5400) - Px(720), 2)
+                           << QString() << 8.25 << false;
+    QTest::newRow("Label3") << "Label3" << dialog << TwipsRect(720, 2880, 2295, 255)
+                            << "More information in 'zonari.hlp'." << 8.25 << true;
+    QTest::newRow("frmOk") << "frmOk" << dialog << TwipsRect(3600, 2880, 1815, 375) << "&OK" << 8.25
+                           << false;
+}
+
+void SettingsDialogTest::controlsStandWhereDrawn() {
+    QFETCH(QString, name);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, drawn);
+    QFETCH(QString, text);
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, mayWiden);
+
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    const auto* control = dialog.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->pos(), drawn.topLeft());
+    QCOMPARE(control->height(), drawn.height());
+    if (mayWiden)
+        QVERIFY2(control->width() >= drawn.width(), qPrintable(QString::number(control->width())));
+    else
+        QCOMPARE(control->width(), drawn.width());
+
+    QCOMPARE(control->font().pointSizeF(), pointSize);
+    QVERIFY(control->font().bold());
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        QCOMPARE(label->text(), text);
+        if (!text.isEmpty())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->autoFillBackground());
+        QCOMPARE(label->wordWrap(), name == QLatin1String("Label4"));
+        // Widened only as far as its whole text needs.
+        if (!label->wordWrap() && !text.isEmpty())
+            QCOMPARE(
+                label->width(),
+                qMax(drawn.width(), qCeil(QFontMetricsF(label->font()).horizontalAdvance(text))));
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        QCOMPARE(frame->title(), text);
+        // A frame grows with its widest text, keeping its inner margin.
+        int growth = 0;
+        for (const QLabel* label : frame->findChildren<QLabel*>())
+            growth = qMax(growth, label->width() - Px(4215));
+        QCOMPARE(frame->width(), drawn.width() + growth);
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        QCOMPARE(button->text(), text);
+    if (const auto* line = qobject_cast<const QFrame*>(control);
+        line && name.startsWith(QLatin1String("Line")))
+        QCOMPARE(line->frameShape(), QFrame::HLine);
+
+    // Whatever grew still lies inside the dialog.
+    QVERIFY(control->mapTo(&dialog, control->rect().bottomRight()).x() < dialog.width());
+}
+
+void SettingsDialogTest::everyTextFitsItsBox() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    int checked = 0;
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        const bool hasText =
+            qobject_cast<const QLabel*>(control) || qobject_cast<const QPushButton*>(control) ||
+            qobject_cast<const QGroupBox*>(control) || qobject_cast<const QComboBox*>(control);
+        if (!hasText || control->objectName().isEmpty())
+            continue;
+        const QString fault = TextOverflow(*control);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        ++checked;
+    }
+    // Image1, Label1 to Label4, Label6, both frames, the list and OK.
+    QCOMPARE(checked, 10);
+}
+
+void SettingsDialogTest::everyTextFitsItsBoxAtDoubleScale() {
+    // The scale factor is read once, when the application starts, so the check
+    // runs again in a process of its own.
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
+        QSKIP("already running at double scale");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("everyTextFitsItsBox")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains("PASS   : SettingsDialogTest::everyTextFitsItsBox()"),
+             output.constData());
+}
+
+void SettingsDialogTest::openingSelectsTheZoneInEffect_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("label");
+    for (const ZoneRow& row : ZoneRows)
+        QTest::newRow(row.zoneLine) << row.code << QString::fromLatin1(row.label);
+}
+
+void SettingsDialogTest::openingSelectsTheZoneInEffect() {
+    QFETCH(int, code);
+    QFETCH(QString, label);
+
+    Session session;
+    session.state.zoneCode = code;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+    QCOMPARE(ZoneList(dialog)->currentText(), label);
+}
+
+void SettingsDialogTest::unknownZoneLineOpensOnGreenwichAndOkWritesZone0() {
+    Session session(SettingsBytes("Zone=3", "12h", "", "London", "New York City"));
+    QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=3"));
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+    QCOMPARE(ZoneList(dialog)->currentText(), QStringLiteral("Greenwich Mean Time"));
+
+    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
+    QCOMPARE(FileBytes(), SettingsBytes("Zone=0", "12h", " ", "London", "New York City"));
+}
+
+void SettingsDialogTest::okAppliesWritesAndRecomputes_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("zoneLine");
+    QTest::addColumn<QString>("stockholmHour");
+    QTest::addColumn<QString>("londonHour");
+    for (bool byMouse : {false, true}) {
+        for (int row = 0; row < int(ZoneRows.size()); ++row) {
+            const ZoneRow& zone = ZoneRows[row];
+            QTest::addRow("%s: %s", byMouse ? "mouse" : "keyboard", zone.label)
+                << row << byMouse << zone.code << QString::fromLatin1(zone.zoneLine)
+                << QString::fromLatin1(zone.stockholmHour) << QString::fromLatin1(zone.londonHour);
+        }
+    }
+}
+
+void SettingsDialogTest::okAppliesWritesAndRecomputes() {
+    QFETCH(int, row);
+    QFETCH(bool, byMouse);
+    QFETCH(int, code);
+    QFETCH(QString, zoneLine);
+    QFETCH(QString, stockholmHour);
+    QFETCH(QString, londonHour);
+
+    Session session(StartupFile);
+    // The user has since picked other cities for both rows.
+    session.display.city = {QStringLiteral("Stockholm"), QStringLiteral("London")};
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    if (byMouse)
+        ChooseByMouseAndOk(dialog, row);
+    else
+        ChooseByKeyboardAndOk(row);
+
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.discarded());
+    QCOMPARE(ZoneList(dialog)->currentText(), QLatin1String(ZoneRows[row].label));
+    QCOMPARE(session.state.zoneCode, code);
+    QCOMPARE(session.state.zoneLine, zoneLine);
+    QCOMPARE(FileBytes(), SettingsBytes(qPrintable(zoneLine), "24h", " ", "Tokyo", "Cairo"));
+    QCOMPARE(session.display.hour[0], stockholmHour);
+    QCOMPARE(session.display.hour[1], londonHour);
+    QCOMPARE(session.display.minutes[0], QStringLiteral(":05"));
+    QCOMPARE(session.display.minutes[1], QStringLiteral(":05"));
+    QCOMPARE(session.display.city[0], QStringLiteral("Stockholm"));
+    QCOMPARE(session.display.city[1], QStringLiteral("London"));
+    QCOMPARE(session.state.cycleState, 0);
+}
+
+void SettingsDialogTest::okWithoutChangeStillRewritesAndRecomputes() {
+    Session session;
+    QCOMPARE(FileBytes(), DefaultFile);
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    Press(Qt::Key_Space);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(session.state.zoneCode, 0);
+    QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
+    // Only the fourth line tells the rewritten file from the default one.
+    QCOMPARE(FileBytes(), SettingsBytes("Zone=0", "12h", " ", "London", "New York City"));
+    QCOMPARE(session.display.hour[0], QStringLiteral("14"));
+    QCOMPARE(session.display.hour[1], QStringLiteral("9"));
+}
+
+void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
+    Session session(StartupFile);
+    const AppState before = session.state;
+    auto dialog = std::make_unique<SettingsDialog>(session.state, session.engine, nullptr);
+    QVERIFY(Open(*dialog));
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Up);
+    QCOMPARE(ZoneList(*dialog)->currentText(), QStringLiteral("Greenwich Mean Time"));
+
+    QVERIFY(dialog->close());
+
+    QVERIFY(dialog->discarded());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(session.state.zoneCode, before.zoneCode);
+    QCOMPARE(session.state.zoneLine, before.zoneLine);
+    QCOMPARE(FileBytes(), StartupFile);
+    QCOMPARE(session.display.writes, 0);
+
+    // The opener replaces a discarded dialog by a new one.
+    dialog = std::make_unique<SettingsDialog>(session.state, session.engine, nullptr);
+    QVERIFY(Open(*dialog));
+    QCOMPARE(ZoneList(*dialog)->currentText(), QStringLiteral("Central European Time (GMT +1.00)"));
+}
+
+void SettingsDialogTest::reopeningAfterOkKeepsListAndPlace() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+    const QPoint moved = dialog.pos() + QPoint(37, -21);
+    dialog.move(moved);
+    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+
+    // Only the selection is set anew at the next opening.
+    session.state.zoneCode = -5;
+    QVERIFY(Open(dialog));
+    QCOMPARE(dialog.pos(), moved);
+    QCOMPARE(Items(*ZoneList(dialog)), ExpectedLabels());
+    QCOMPARE(ZoneList(dialog)->currentText(), QStringLiteral("Eastern Time (GMT -5.00)"));
+    QCOMPARE(QApplication::focusWidget(), OkButton(dialog));
+}
+
+void SettingsDialogTest::escapeDoesNothing() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    Press(Qt::Key_Escape); // on OK
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Escape); // in the list
+
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.discarded());
+    QCOMPARE(session.state.zoneCode, 0);
+    QCOMPARE(FileBytes(), DefaultFile);
+    QCOMPARE(session.display.writes, 0);
+}
+
+void SettingsDialogTest::tabOrderStartsAtOk() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    QCOMPARE(QApplication::focusWidget(), OkButton(dialog));
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ZoneList(dialog));
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), OkButton(dialog));
+}
+
+void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(session.state.zoneCode, 0);
+    QCOMPARE(FileBytes(), DefaultFile);
+
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(session.state.zoneCode, 1);
+}
+
+void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
+    Session session;
+    int saves = 0;
+    const auto failingSave = [&saves](const AppState&) {
+        ++saves;
+        return SaveResult{false, QStringLiteral("Permission denied")};
+    };
+    MessageWatch watch;
+    SettingsDialog dialog(session.state, session.engine, nullptr, failingSave);
+    QVERIFY(Open(dialog));
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Tab);
+
+    watch.arm(dialog, session.state, session.display);
+    Press(Qt::Key_Space);
+
+    QCOMPARE(saves, 1);
+    QVERIFY(watch.answered);
+    QCOMPARE(watch.icon, QMessageBox::Warning);
+    QVERIFY2(watch.text.contains(QLatin1String("could not be saved")), qPrintable(watch.text));
+    QVERIFY2(watch.text.contains(QDir(session.dir.path()).absoluteFilePath("ZONARI.INI")),
+             qPrintable(watch.text));
+    QVERIFY2(watch.text.contains(QLatin1String("Permission denied")), qPrintable(watch.text));
+    // The zone was in force, and both rows on it, while the message was up.
+    QCOMPARE(watch.zoneCodeThen, 2);
+    QCOMPARE(watch.hourThen, QStringLiteral("12"));
+
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.discarded());
+    QCOMPARE(session.state.zoneCode, 2);
+    QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=2"));
+    QCOMPARE(FileBytes(), DefaultFile);
+}
+
+void SettingsDialogTest::unwritableFileIsReportedWithTheSystemsReason() {
+    Session session;
+    // Even the superuser cannot write a file where a folder of its name stands.
+    QVERIFY(QFile::remove(IniName));
+    QVERIFY(QDir().mkdir(IniName));
+    MessageWatch watch;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(Open(dialog));
+
+    watch.arm(dialog, session.state, session.display);
+    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+
+    QVERIFY(watch.answered);
+    const qsizetype reason = watch.text.indexOf(QLatin1String("Reason: "));
+    QVERIFY2(reason >= 0, qPrintable(watch.text));
+    QVERIFY2(!watch.text.mid(reason + 8).section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty(),
+             qPrintable(watch.text));
+    QVERIFY(QFileInfo(IniName).isDir());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(session.display.hour[0], QStringLiteral("14"));
+}
+
+QTEST_MAIN(SettingsDialogTest)
+#include "tst_settingsdialog.moc"

@@ -1,0 +1,238 @@
+#include "app/appstate.h"
+#include "app/centreonscreen.h"
+#include "app/localtime.h"
+#include "app/zonari.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A fresh AppState and program in a folder of their own, the clock fixed at
+// 14:05:09 (zone 0: London 14, New York City 9), before Main runs.
+struct Program {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    AppState state;
+    std::unique_ptr<Zonari> zonari;
+
+    explicit Program(const QByteArray& settings = {}) {
+        QDir::setCurrent(dir.path());
+        if (!settings.isEmpty()) {
+            QFile file(QStringLiteral("ZONARI.INI"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(settings);
+        }
+        zonari = std::make_unique<Zonari>(state, [] {
+            return TimeSample{QStringLiteral("14:05:09"), LocaleClock{}};
+        });
+    }
+    ~Program() {
+        zonari.reset();
+        QDir::setCurrent(previousDir);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    MainWindow& window() { return zonari->window(); }
+    QString text(const char* label) {
+        return window().findChild<QLabel*>(QLatin1String(label))->text();
+    }
+    QString entry(const char* name) {
+        return window().findChild<QAction*>(QLatin1String(name))->text();
+    }
+};
+
+std::tm At(int hour, int minute, int second) {
+    std::tm when{};
+    when.tm_year = 124;
+    when.tm_mon = 5;
+    when.tm_mday = 12;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = second;
+    return when;
+}
+
+} // namespace
+
+class TstStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void argumentString_data();
+    void argumentString();
+    void autostartSwitch_data();
+    void autostartSwitch();
+    void minimizedStartThenTicks();
+    void minimizedStartRestoresCentred();
+    void noSettingsFileStartsWithDefaults();
+    void settingsFileCities();
+    void centredPosition_data();
+    void centredPosition();
+    void localTimeText_data();
+    void localTimeText();
+};
+
+void TstStartup::argumentString_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("argumentString");
+    QTest::newRow("program alone") << QStringList{"zonari"} << "";
+    QTest::newRow("the switch") << QStringList{"zonari", "/AUTOSTART"} << "/AUTOSTART";
+    QTest::newRow("two arguments") << QStringList{"zonari", "/AUTOSTART", "x"} << "/AUTOSTART x";
+    QTest::newRow("empty argument kept")
+        << QStringList{"zonari", "", "/AUTOSTART"} << " /AUTOSTART";
+}
+
+void TstStartup::argumentString() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, argumentString);
+    QCOMPARE(ArgumentString(arguments), argumentString);
+}
+
+void TstStartup::autostartSwitch_data() {
+    QTest::addColumn<QString>("argumentString");
+    QTest::addColumn<bool>("minimized");
+
+    QTest::newRow("/AUTOSTART") << "/AUTOSTART" << true;
+    QTest::newRow("/autostart") << "/autostart" << true;
+    QTest::newRow("/Autostart") << "/Autostart" << true;
+    QTest::newRow("/AutoStart, mixed case") << "/AutoStart" << false;
+    QTest::newRow("autostart, no slash") << "autostart" << false;
+    QTest::newRow("-autostart") << "-autostart" << false;
+    QTest::newRow("/AUTOSTART x") << "/AUTOSTART x" << false;
+    QTest::newRow("/AUTOSTART, trailing blank") << "/AUTOSTART " << false;
+    QTest::newRow("no argument") << "" << false;
+}
+
+// Whichever way it starts, the window is shown with both rows filled; a
+// minimized start captions it with the program's name and slot 1's initial
+// blank hour until the first tick.
+void TstStartup::autostartSwitch() {
+    QFETCH(QString, argumentString);
+    QFETCH(bool, minimized);
+
+    Program p;
+    p.zonari->Main(argumentString);
+    QVERIFY(p.window().isVisible());
+    QCOMPARE(p.window().isMinimized(), minimized);
+    QCOMPARE(p.window().windowTitle(), minimized ? QStringLiteral("Zonari  ") : "Zonari");
+    QCOMPARE(p.state.shownFlag, 1);
+    QCOMPARE(p.text("city1"), QStringLiteral("London"));
+    QCOMPARE(p.text("lblTid1"), QStringLiteral("14"));
+    QCOMPARE(p.text("city2"), QStringLiteral("New York City"));
+    QCOMPARE(p.text("lblTid2"), QStringLiteral("9"));
+}
+
+void TstStartup::minimizedStartThenTicks() {
+    Program p;
+    p.zonari->Main(QStringLiteral("/AUTOSTART"));
+    p.zonari->tick().Tick();
+    QCOMPARE(p.window().windowTitle(), QStringLiteral("New York City 9:05"));
+    p.zonari->tick().Tick();
+    QCOMPARE(p.window().windowTitle(), QStringLiteral("London 14:05"));
+    p.zonari->tick().Tick();
+    QCOMPARE(p.window().windowTitle(), QStringLiteral("New York City 9:05"));
+}
+
+void TstStartup::minimizedStartRestoresCentred() {
+    Program p;
+    const QPoint centred = p.window().pos();
+    p.zonari->Main(QStringLiteral("/autostart"));
+    p.window().showNormal();
+    QCOMPARE(p.window().windowTitle(), QStringLiteral("Zonari"));
+    QCOMPARE(p.window().pos(), centred);
+    QCOMPARE(p.text("lblTid3"), QStringLiteral(":05"));
+}
+
+void TstStartup::noSettingsFileStartsWithDefaults() {
+    Program p;
+    p.zonari->Main(QString());
+    QFile file(QStringLiteral("ZONARI.INI"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
+                                        "[Default Cities]\r\nLondon\r\nNew York City\r\n"));
+    QCOMPARE(p.state.zoneCode, 0);
+    QCOMPARE(p.entry("mnu2"), QStringLiteral("Change London"));
+    QCOMPARE(p.entry("mnu3"), QStringLiteral("Change New York City"));
+}
+
+// The zone is read before the first computation: with Zone=1 the local hour
+// is Central European Time, Tokyo eight hours ahead and Cairo one.
+void TstStartup::settingsFileCities() {
+    Program p("[General Settings]\r\nZone=1\r\n24h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n");
+    p.zonari->Main(QString());
+    QCOMPARE(p.text("city1"), QStringLiteral("Tokyo"));
+    QCOMPARE(p.text("lblTid1"), QStringLiteral("22"));
+    QCOMPARE(p.text("city2"), QStringLiteral("Cairo"));
+    QCOMPARE(p.text("lblTid2"), QStringLiteral("15"));
+    QCOMPARE(p.entry("mnu2"), QStringLiteral("Change Tokyo"));
+    QCOMPARE(p.entry("mnu3"), QStringLiteral("Change Cairo"));
+    QCOMPARE(p.state.cycleState, 0);
+}
+
+void TstStartup::centredPosition_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("even room") << QSize(1000, 800) << QSize(200, 100) << QPoint(400, 350);
+    QTest::newRow("odd room drops the half pixel")
+        << QSize(1024, 768) << QSize(313, 105) << QPoint(355, 331);
+    QTest::newRow("same size as the screen") << QSize(800, 600) << QSize(800, 600) << QPoint(0, 0);
+    QTest::newRow("wider than the screen")
+        << QSize(800, 600) << QSize(1001, 100) << QPoint(-100, 250);
+    QTest::newRow("taller than the screen")
+        << QSize(800, 600) << QSize(200, 640) << QPoint(300, -20);
+}
+
+void TstStartup::centredPosition() {
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, position);
+    QCOMPARE(CentredPosition(screen, window), position);
+}
+
+void TstStartup::localTimeText_data() {
+    QTest::addColumn<QByteArray>("localeName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("twelveHour");
+    QTest::addColumn<QString>("am");
+
+    QTest::newRow("C") << QByteArray("C") << "14:05:09" << false << "AM";
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "02:05:09 PM" << true << "AM";
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "14:05:09" << false << "";
+    QTest::newRow("ja_JP, wide text")
+        << QByteArray("ja_JP.UTF-8") << QString::fromUtf8("14時05分09秒") << false
+        << QString::fromUtf8("午前");
+    QTest::newRow("en_US, Latin-9 codeset")
+        << QByteArray("en_US.ISO-8859-15") << "02:05:09 PM" << true << "AM";
+}
+
+void TstStartup::localTimeText() {
+    QFETCH(QByteArray, localeName);
+    QFETCH(QString, text);
+    QFETCH(bool, twelveHour);
+    QFETCH(QString, am);
+
+    locale_t loc = newlocale(LC_ALL_MASK, localeName.constData(), locale_t{});
+    if (!loc)
+        QSKIP("locale not installed");
+    const TimeSample sample = FormatLocalTime(At(14, 5, 9), loc);
+    freelocale(loc);
+    QCOMPARE(sample.text, text);
+    QVERIFY(sample.clock.known);
+    QCOMPARE(sample.clock.twelveHour, twelveHour);
+    QCOMPARE(sample.clock.am, am);
+}
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

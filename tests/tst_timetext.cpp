@@ -1,0 +1,189 @@
+#include "engine/timetext.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ClockMode)
+Q_DECLARE_METATYPE(TimeSample)
+
+namespace {
+
+TimeSample TextOnly(const QString& text) {
+    return TimeSample{text, LocaleClock{}};
+}
+
+TimeSample WithLocale(const QString& text, bool twelveHour, const QString& am = {},
+                      const QString& pm = {}) {
+    return TimeSample{text, LocaleClock{true, twelveHour, am, pm}};
+}
+
+} // namespace
+
+class TstTimeText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsHourAndMinutes_data();
+    void readsHourAndMinutes();
+    void noHourFound_data();
+    void noHourFound();
+    void localeDecidesTwelveHour_data();
+    void localeDecidesTwelveHour();
+};
+
+void TstTimeText::readsHourAndMinutes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("zoneCode");
+    QTest::addColumn<ClockMode>("mode");
+    QTest::addColumn<int>("localHour");
+    QTest::addColumn<int>("referenceHour");
+    QTest::addColumn<QString>("minutesText");
+
+    const auto N = ClockMode::Normal;
+    const auto US = ClockMode::US;
+    QTest::newRow("24h two-digit hour, code 1") << "14:05:09" << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("24h code -5 adds six") << "14:05:09" << -5 << N << 14 << 20 << ":05";
+    QTest::newRow("24h code 2 subtracts one") << "14:05:09" << 2 << N << 14 << 13 << ":05";
+    QTest::newRow("24h one-digit hour, code -9") << "9:05:09" << -9 << N << 9 << 19 << ":05";
+    QTest::newRow("24h one-digit hour, code 2") << "9:05:09" << 2 << N << 9 << 8 << ":05";
+    QTest::newRow("no wrap above a day") << "23:59:59" << -9 << N << 23 << 33 << ":59";
+    QTest::newRow("no wrap below zero") << "0:30:00" << 2 << N << 0 << -1 << ":30";
+    QTest::newRow("full stop separator") << "14.05.09" << 1 << N << 14 << 14 << ".05";
+    QTest::newRow("12h PM ignores designator") << "9:05:09 PM" << 2 << US << 9 << 8 << ":05";
+    QTest::newRow("12h AM same as PM") << "9:05:09 AM" << 2 << US << 9 << 8 << ":05";
+    QTest::newRow("12h code -6") << "3:15:00 AM" << -6 << US << 3 << 10 << ":15";
+    QTest::newRow("lower-case pm is 24h") << "9:05:09 pm" << 1 << N << 9 << 9 << ":05";
+    QTest::newRow("lower-case am is 24h") << "9:05:09 am" << 1 << N << 9 << 9 << ":05";
+    QTest::newRow("mixed-case Pm is 24h") << "9:05:09 Pm" << 1 << N << 9 << 9 << ":05";
+
+    // Texts that a purely positional reading gets wrong.
+    QTest::newRow("24h leading zero") << "09:05:09" << 1 << N << 9 << 9 << ":05";
+    QTest::newRow("24h midnight with leading zero") << "00:05:09" << 2 << N << 0 << -1 << ":05";
+    QTest::newRow("24h hour 1 without zero") << "1:05:09" << 1 << N << 1 << 1 << ":05";
+    QTest::newRow("24h hour 2 without zero") << "2:05:09" << 1 << N << 2 << 2 << ":05";
+    QTest::newRow("12h leading zero") << "02:05:09 PM" << 1 << US << 2 << 2 << ":05";
+    QTest::newRow("12h hour 1") << "1:05:09 PM" << 1 << US << 1 << 1 << ":05";
+    QTest::newRow("12h hour 10") << "10:05:09 PM" << 1 << US << 10 << 10 << ":05";
+    QTest::newRow("12h hour 11") << "11:05:09 AM" << 0 << US << 11 << 12 << ":05";
+    QTest::newRow("12h hour 12") << "12:00:00 AM" << -9 << US << 12 << 22 << ":00";
+    QTest::newRow("text before the hour") << "at 9:05:09" << 1 << N << 9 << 9 << ":05";
+    QTest::newRow("designator first") << "PM 9:05:09" << 1 << N << 9 << 9 << ":05";
+
+    // Locales that write the time in their own numerals.
+    QTest::newRow("Arabic-Indic digits") << u"١٤:٠٥:٠٩"_qs << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("Persian digits, leading zero") << u"۰۹:۰۵:۰۹"_qs << 1 << N << 9 << 9 << ":05";
+    QTest::newRow("Burmese digits") << u"၁၄:၀၅:၀၉"_qs << 2 << N << 14 << 13 << ":05";
+    QTest::newRow("Devanagari digits") << u"२३:५९:५९"_qs << -9 << N << 23 << 33 << ":59";
+
+    QTest::newRow("one-digit minute is zero-padded") << "14:5:09" << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("separator other than punctuation")
+        << u"14時05分09秒"_qs << 1 << N << 14 << 14 << u"時05"_qs;
+    QTest::newRow("hour and minute only") << "14:05" << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("long number before the hour passed over")
+        << "2024 14:05:09" << 1 << N << 14 << 14 << ":05";
+
+    // A numeric time-zone name beside the time: a signed run is never the hour.
+    QTest::newRow("zone offset before the hour") << "-03 14:05:09" << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("plus zone offset before one-digit hour")
+        << "+04 9:05:09" << -9 << N << 9 << 19 << ":05";
+    QTest::newRow("minus-sign zone offset before the hour")
+        << u"\u221203 14:05:09"_qs << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("zone offset after the time") << "14.05 -0300" << 1 << N << 14 << 14 << ".05";
+
+    QTest::newRow("direction mark before the separator")
+        << u"14\u200f:05:09"_qs << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("separator of several characters")
+        << u"ཆུ་ཚོད13ཀསར་མ05ཀསར་ཆ09"_qs << 1 << N << 13 << 13 << u"ཀ05"_qs;
+}
+
+void TstTimeText::readsHourAndMinutes() {
+    QFETCH(QString, text);
+    QFETCH(int, zoneCode);
+    QFETCH(ClockMode, mode);
+    QFETCH(int, localHour);
+    QFETCH(int, referenceHour);
+    QFETCH(QString, minutesText);
+
+    const ParsedTime parsed = ParseTimeText(TextOnly(text), zoneCode);
+    QCOMPARE(parsed.mode, mode);
+    QVERIFY(parsed.hourFound);
+    QCOMPARE(parsed.localHour, localHour);
+    QCOMPARE(parsed.referenceHour, referenceHour);
+    QCOMPARE(parsed.minutesText, minutesText);
+}
+
+void TstTimeText::noHourFound_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty text") << "";
+    QTest::newRow("no digit at all") << "noon";
+    QTest::newRow("designator only") << "PM";
+    QTest::newRow("hour at the very end") << "at 14";
+    QTest::newRow("hour without minute digits") << "14 h";
+    QTest::newRow("only a long number") << "2024";
+    QTest::newRow("minute run of three digits") << "14:055";
+    QTest::newRow("Chinese numerals") << u"十二時五分九秒"_qs;
+    QTest::newRow("Chinese numerals, minute in digits") << u"〇時59分九秒"_qs;
+    QTest::newRow("only a zone offset has digits") << u"十時五分 -03"_qs;
+}
+
+void TstTimeText::noHourFound() {
+    QFETCH(QString, text);
+    const ParsedTime parsed = ParseTimeText(TextOnly(text), 1);
+    QVERIFY(!parsed.hourFound);
+    QVERIFY(parsed.minutesText.isEmpty());
+}
+
+void TstTimeText::localeDecidesTwelveHour_data() {
+    QTest::addColumn<TimeSample>("sample");
+    QTest::addColumn<ClockMode>("mode");
+    QTest::addColumn<int>("localHour");
+    QTest::addColumn<QString>("minutesText");
+
+    const auto N = ClockMode::Normal;
+    const auto US = ClockMode::US;
+    QTest::newRow("dotted designator, locale 12h")
+        << WithLocale("9:05:09 p.m.", true, "a.m.", "p.m.") << US << 9 << ":05";
+    QTest::newRow("dotted designator, locale unknown")
+        << TextOnly("9:05:09 p.m.") << N << 9 << ":05";
+    QTest::newRow("Arabic designator after the time")
+        << WithLocale(u"٩:٠٥:٠٩ م"_qs, true, u"ص"_qs, u"م"_qs) << US << 9 << ":05";
+    QTest::newRow("Korean designator before the hour")
+        << WithLocale(u"오후 02시 05분 09초"_qs, true, u"오전"_qs, u"오후"_qs) << US << 2
+        << u"시05"_qs;
+    QTest::newRow("Arabic designator, zone offset first")
+        << WithLocale(u"-03 12:05:09 ص"_qs, true, u"ص"_qs, u"م"_qs) << US << 12 << ":05";
+    QTest::newRow("designator then zone name, locale 12h")
+        << WithLocale(u"01:05:09 अपराह्न +0530"_qs, true, u"पूर्वाह्न"_qs, u"अपराह्न"_qs) << US << 1
+        << ":05";
+    QTest::newRow("Oriya digits, one-digit minute")
+        << WithLocale(u"୧୨:୫:୯ AM"_qs, true, "AM", "PM") << US << 12 << ":05";
+    QTest::newRow("Burmese digits, Burmese designator")
+        << WithLocale(u"၁၁:၅၉:၀၉ ညနေ"_qs, true, u"နံနက်"_qs, u"ညနေ"_qs) << US << 11 << ":59";
+    QTest::newRow("empty designator, locale 12h")
+        << WithLocale("12:05:09 ", true, {}, {}) << US << 12 << ":05";
+    QTest::newRow("designator in a 24h format")
+        << WithLocale(u"႑႓:႐႕:႐႙ ဝၢႆးဝၼ်း"_qs, false, u"ပွတ်းၼႂ်"_qs, u"ဝၢႆးဝၼ်း"_qs) << N << 13 << ":05";
+    QTest::newRow("designator first, locale 12h")
+        << WithLocale("PM 10:05:09", true, "AM", "PM") << US << 10 << ":05";
+    QTest::newRow("locale 24h does not override a PM text")
+        << WithLocale("9:05:09 PM", false) << US << 9 << ":05";
+    QTest::newRow("locale 24h") << WithLocale("21:05:09", false) << N << 21 << ":05";
+    QTest::newRow("12h flag ignored when locale unknown")
+        << TimeSample{"9:05:09", LocaleClock{false, true, {}, {}}} << N << 9 << ":05";
+}
+
+void TstTimeText::localeDecidesTwelveHour() {
+    QFETCH(TimeSample, sample);
+    QFETCH(ClockMode, mode);
+    QFETCH(int, localHour);
+    QFETCH(QString, minutesText);
+
+    const ParsedTime parsed = ParseTimeText(sample, 1);
+    QCOMPARE(parsed.mode, mode);
+    QVERIFY(parsed.hourFound);
+    QCOMPARE(parsed.localHour, localHour);
+    QCOMPARE(parsed.referenceHour, localHour);
+    QCOMPARE(parsed.minutesText, minutesText);
+}
+
+QTEST_GUILESS_MAIN(TstTimeText)
+#include "tst_timetext.moc"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QFont>
+
+// The program's face at the given size: "MS Sans Serif" where the system has
+// it, else Liberation Sans, which keeps its metrics closest.
+QFont AppFont(qreal pointSize = 8.25, bool bold = true);

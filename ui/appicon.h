@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+// The program's icon, drawn at the requested size from the same artwork.
+QImage AppIconImage(int size = 32);
+// The icon of every window.
+QIcon AppIcon();

@@ -1,0 +1,266 @@
+#include "ui/citypicker.h"
+
+#include "app/appstate.h"
+#include "app/centreonscreen.h"
+#include "engine/citytable.h"
+#include "engine/clockengine.h"
+#include "ui/appfont.h"
+#include "ui/twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include <functional>
+
+namespace {
+
+const QString AllRegions = QStringLiteral("** ALL **");
+
+bool IsRegionName(const QString& text) {
+    for (const Region region : Regions()) {
+        if (RegionName(region) == text)
+            return true;
+    }
+    return false;
+}
+
+// The picker's list: three columns at a time, items running down each column
+// and on into the next, scrolled sideways. Enter is the list's own command and
+// stops here, so it never reaches the dialog's default button as a second one.
+class PickerList : public QListWidget {
+public:
+    explicit PickerList(QWidget* parent) : QListWidget(parent) {
+        // Qt sorts items as they come by the user's locale, so the list reads
+        // as a dictionary does and not in character codes.
+        setSortingEnabled(true);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setViewMode(QListView::ListMode);
+        setFlow(QListView::TopToBottom);
+        setWrapping(true);
+        setResizeMode(QListView::Adjust);
+        setUniformItemSizes(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setTextElideMode(Qt::ElideNone);
+    }
+
+    std::function<void()> enterPressed;
+
+    // A new page is a new search: Qt joins the letters typed within its input
+    // interval, also across a refill, so "eu", Enter, "os" typed briskly would
+    // look for "euos". A search for nothing starts Qt's afresh; it needs an
+    // item to land on, so one stands in, unseen and unannounced.
+    void clearItems() {
+        const QSignalBlocker quiet(this);
+        clear();
+        addItem(QString());
+        keyboardSearch(QString());
+        clear();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (IsEnter(*event)) {
+            event->accept();
+            if (enterPressed)
+                enterPressed();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        FitColumns();
+        QListWidget::resizeEvent(event);
+    }
+
+    // A single-choice list keeps its one selected item: a click beside the
+    // items, or Ctrl with a click or with the space bar, would otherwise leave
+    // it with none while the labels and buttons still speak of the old one.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QListWidget::selectionCommand(index, event);
+        if (!index.isValid() || (command & QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+
+private:
+    static bool IsEnter(const QKeyEvent& event) {
+        const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers chords =
+            Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        return enterKey && !(event.modifiers() & chords);
+    }
+
+    // The vertical scroll bar is never shown, so the viewport is as wide as
+    // the frame's inside, whether or not the viewport has been laid out yet.
+    void FitColumns() {
+        const int rowHeight = fontMetrics().height() + 2;
+        setGridSize(QSize(contentsRect().width() / 3, rowHeight));
+    }
+};
+
+} // namespace
+
+CityPicker::CityPicker(AppState& state, ClockEngine& engine)
+    : ZonariDialog(nullptr, QSize(Px(5895), Px(2415)), QStringLiteral("Zonari - Select city")),
+      state_(state), engine_(engine) {
+    setObjectName(QStringLiteral("frmGuide"));
+    setWindowModality(Qt::ApplicationModal);
+    // The picker has a taskbar button of its own while it is shown. A window
+    // system files a parentless dialog under the program's other windows
+    // (transient for its group), and taskbars leave those out; an ordinary
+    // top-level with the same close-only frame is listed.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+
+    const QFont plain = AppFont(8.25, false);
+
+    auto button = [this](const char* name, const QString& text, QRect rect) {
+        auto* pushButton = new QPushButton(text, this);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setGeometry(rect);
+        pushButton->setAutoDefault(true);
+        return pushButton;
+    };
+    cmdPreviousPage_ =
+        button("cmdPreviousPage", QStringLiteral("&<<"), TwipsRect(120, 1920, 1335, 375));
+    cmdOK_ = button("cmdOK", QStringLiteral("&OK"), TwipsRect(1560, 1920, 1335, 375));
+    cmdNextPage_ = button("cmdNextPage", QStringLiteral("&>>"), TwipsRect(4440, 1920, 1335, 375));
+    cmdCancel_ = button("cmdCancel", QStringLiteral("&Cancel"), TwipsRect(3000, 1920, 1335, 375));
+    cmdOK_->setDefault(true);
+    cmdPreviousPage_->setEnabled(false);
+    cmdOK_->setEnabled(false);
+    cmdNextPage_->setEnabled(false);
+
+    lblLabel_ = new QLabel(QStringLiteral("Options"), this);
+    lblLabel_->setObjectName(QStringLiteral("lblLabel"));
+    lblLabel_->setGeometry(TwipsRect(120, 120, 5655, 375));
+    lblLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* list = new PickerList(this);
+    list->setObjectName(QStringLiteral("lstBox"));
+    list->setGeometry(TwipsRect(120, 360, 5655, 1425));
+    list->setFont(plain);
+    list->enterPressed = [this] { ProceedFromList(); };
+    lstBox_ = list;
+
+    // Made after lblLabel so that it lies over the right part of its line.
+    lblSelected_ = new QLabel(this);
+    lblSelected_->setObjectName(QStringLiteral("lblSelected"));
+    lblSelected_->setGeometry(TwipsRect(2760, 120, 3015, 375));
+    lblSelected_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    for (QLabel* label : {lblLabel_, lblSelected_}) {
+        label->setFont(plain);
+        label->setTextFormat(Qt::PlainText);
+        label->setAutoFillBackground(false);
+    }
+
+    setTabOrder(cmdPreviousPage_, cmdOK_);
+    setTabOrder(cmdOK_, cmdNextPage_);
+    setTabOrder(cmdNextPage_, cmdCancel_);
+    setTabOrder(cmdCancel_, lstBox_);
+
+    connect(lstBox_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!lstBox_->selectedItems().isEmpty())
+            ApplySelectionRule();
+    });
+    // A click on the item that is still selected from an earlier opening
+    // selects it again, although Qt sees no change of selection.
+    connect(lstBox_, &QListWidget::itemClicked, this, [this] { ApplySelectionRule(); });
+    connect(lstBox_, &QListWidget::itemDoubleClicked, this, [this] { ProceedFromList(); });
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { ProceedFromList(); });
+    connect(cmdNextPage_, &QPushButton::clicked, this, [this] { GoToNextPage(); });
+    connect(cmdPreviousPage_, &QPushButton::clicked, this, [this] { GoToPreviousPage(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { putAway(); });
+
+    CentreOnScreen(*this);
+    ShowRegionsPage();
+}
+
+void CityPicker::ShowRegionsPage() {
+    state_.pickerPage = 0;
+    ClearList();
+    lstBox_->addItem(AllRegions);
+    for (const Region region : Regions())
+        lstBox_->addItem(RegionName(region));
+}
+
+void CityPicker::FillCitiesPage() {
+    state_.pickerPage = 1;
+    ClearList();
+    for (std::size_t i = 0; i < Regions().size(); ++i) {
+        if (state_.regionFlags[i] != 1)
+            continue;
+        for (const QString& city : CitiesOf(Regions()[i]))
+            lstBox_->addItem(city);
+    }
+}
+
+void CityPicker::ProceedFromList() {
+    const QString text = ListText();
+    const bool all = text == AllRegions;
+    for (std::size_t i = 0; i < Regions().size(); ++i)
+        state_.regionFlags[i] = (all || RegionName(Regions()[i]) == text) ? 1 : 0;
+    cmdNextPage_->setEnabled(false);
+    cmdPreviousPage_->setEnabled(true);
+    state_.currentCity = text;
+    if (state_.pickerPage == 1) {
+        if (opened_)
+            state_.targetSlot = openingSlot_;
+        engine_.ComputeCity();
+        putAway();
+    } else {
+        FillCitiesPage();
+    }
+}
+
+void CityPicker::showEvent(QShowEvent* event) {
+    ZonariDialog::showEvent(event);
+    // A window system restoring the window is not a new opening.
+    if (!event->spontaneous())
+        Activate();
+}
+
+void CityPicker::Activate() {
+    openingSlot_ = state_.targetSlot;
+    opened_ = true;
+    cmdNextPage_->setEnabled(false);
+    lblSelected_->setText(QString());
+}
+
+void CityPicker::ApplySelectionRule() {
+    const QString text = ListText();
+    lblSelected_->setText(text + QStringLiteral(" selected"));
+    const bool proceedsToCities = text == AllRegions || IsRegionName(text);
+    cmdNextPage_->setEnabled(proceedsToCities);
+    cmdOK_->setEnabled(!proceedsToCities);
+}
+
+void CityPicker::GoToNextPage() {
+    lblSelected_->setText(QStringLiteral(" "));
+    cmdNextPage_->setEnabled(false);
+    ProceedFromList();
+}
+
+void CityPicker::GoToPreviousPage() {
+    lblSelected_->setText(QString());
+    cmdOK_->setEnabled(false);
+    cmdPreviousPage_->setEnabled(false);
+    ShowRegionsPage();
+}
+
+void CityPicker::ClearList() {
+    static_cast<PickerList*>(lstBox_)->clearItems();
+}
+
+QString CityPicker::ListText() const {
+    const QList<QListWidgetItem*> selected = lstBox_->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}

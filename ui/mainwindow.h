@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/clockwindow.h"
+
+#include <QMainWindow>
+
+class CityLabel;
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+// frmTIME, the program's one ordinary window: two rows of city, hour and
+// minutes. It only shows what it is given and reports what the user does;
+// the application decides what each request means.
+class MainWindow : public QMainWindow, public ClockWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // SlotDisplay
+    void setHourText(int slot, const QString& text) override;
+    void setMinutesText(int slot, const QString& text) override;
+    void setCityText(int slot, const QString& text) override;
+    void setMenuCaption(int slot, const QString& text) override;
+    QString cityText(int slot) const override;
+
+    // ClockWindow
+    QString hourText(int slot) const override;
+    QString minutesLabelText(int slot) const override;
+    bool isMinimizedNow() const override;
+    void setCaption(const QString& caption) override;
+
+signals:
+    // A row's city label was double-clicked, or its Options entry chosen.
+    void cityPickRequested(int slot);
+    void settingsRequested();
+    void helpRequested();
+    void aboutRequested();
+    // File > Exit, or the window was closed by any means.
+    void exitRequested();
+    // Timer1 came round.
+    void ticked();
+    // The window was first shown, or went between normal and minimized.
+    void windowStateShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLabels(QWidget* client);
+    void buildMenus();
+    QLabel* hourLabel(int slot) const;
+    QLabel* minutesLabel(int slot) const;
+    CityLabel* cityLabel(int slot) const;
+    QAction* slotEntry(int slot) const;
+
+    CityLabel* city1_ = nullptr;
+    CityLabel* city2_ = nullptr;
+    QLabel* lblTid1_ = nullptr;
+    QLabel* lblTid2_ = nullptr;
+    QLabel* lblTid3_ = nullptr;
+    QLabel* lblTid4_ = nullptr;
+    QAction* mnu2_ = nullptr;
+    QAction* mnu3_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    bool firstShown_ = false;
+};

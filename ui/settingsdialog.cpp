@@ -1,0 +1,224 @@
+#include "ui/settingsdialog.h"
+
+#include "app/appstate.h"
+#include "app/centreonscreen.h"
+#include "engine/clockengine.h"
+#include "settings/zonechoices.h"
+#include "ui/appfont.h"
+#include "ui/appicon.h"
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QtMath>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr QSize ClientSize(Px(6135), Px(3375));
+
+// Where a widened control would reach past the dialog's edge, the dialog keeps
+// the margin its icon has on the left.
+constexpr int EdgeMargin = Px(120);
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
+    return label;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption,
+                     const QRect& place) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(place);
+    return frame;
+}
+
+// A horizontal rule between two points of the same height.
+QFrame* MakeLine(QWidget* parent, const char* name, int left, int top, int right) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(Px(left), Px(top), Px(right) - Px(left), 2);
+    return line;
+}
+
+// The width a label needs to show its whole text in its own font. A wrapping
+// label needs only the width at which its lines fit the height it was drawn with.
+int WholeTextWidth(const QLabel& label) {
+    const QString text = label.text();
+    if (text.isEmpty())
+        return 0;
+    const int lineWidth = qCeil(QFontMetricsF(label.font()).horizontalAdvance(text));
+    if (!label.wordWrap())
+        return lineWidth;
+    const QFontMetrics metrics(label.font());
+    for (int width = label.width(); width < lineWidth; ++width) {
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, text);
+        if (needed.width() <= width && needed.height() <= label.height())
+            return width;
+    }
+    return lineWidth;
+}
+
+// Widens a label just enough for its whole text, keeping its place; gives the
+// pixels it grew by.
+int WidenToWholeText(QLabel& label) {
+    const int growth = std::max(0, WholeTextWidth(label) - label.width());
+    label.resize(label.width() + growth, label.height());
+    return growth;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(AppState& state, ClockEngine& engine, QWidget* parent, Saver save)
+    : ZonariDialog(parent, ClientSize, QStringLiteral("Settings")), state_(state), engine_(engine),
+      save_(std::move(save)) {
+    setObjectName(QStringLiteral("frmSettings"));
+    buildControls();
+    widenToWholeTexts();
+    CentreOnScreen(*this);
+    FillZoneList();
+}
+
+void SettingsDialog::buildControls() {
+    auto* image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(TwipsRect(120, 120, 480, 480));
+    image1->setPixmap(AppIcon().pixmap(QSize(32, 32)));
+
+    QLabel* label1 =
+        MakeLabel(this, "Label1", QStringLiteral("Zonari"), TwipsRect(720, 120, 1095, 375));
+    label1->setFont(AppFont(13.5, true));
+    QLabel* label2 =
+        MakeLabel(this, "Label2", QStringLiteral("Version ") + QStringLiteral(ZONARI_VERSION),
+                  TwipsRect(720, 480, 2535, 255));
+    label2->setFont(AppFont(9.75, true));
+    MakeLine(this, "Line1", 720, 840, 5400);
+
+    QGroupBox* frmTimezone =
+        MakeFrame(this, "frmTimezone", QStringLiteral("Timezone"), TwipsRect(840, 960, 4455, 855));
+    cmbTimezone_ = new QComboBox(frmTimezone);
+    cmbTimezone_->setObjectName(QStringLiteral("cmbTimezone"));
+    cmbTimezone_->setEditable(false);
+    cmbTimezone_->setGeometry(TwipsRect(120, 240, 4215, 315));
+    MakeLabel(frmTimezone, "Label6",
+              QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
+              TwipsRect(120, 600, 4215, 255));
+
+    QGroupBox* frmDefaultCities =
+        MakeFrame(this, "frmDefaultCities", QStringLiteral("Default cities"),
+                  TwipsRect(840, 1920, 4455, 735));
+    QLabel* label4 = MakeLabel(frmDefaultCities, "Label4",
+                               QStringLiteral("Read the chapter 'Using Zonari' in the Zonari help "
+                                              "file for information on how to change the default "
+                                              "cities."),
+                               TwipsRect(120, 240, 4215, 495));
+    label4->setWordWrap(true);
+
+    MakeLine(this, "Line2", 720, 2760, 5400);
+    MakeLabel(this, "Label3", QStringLiteral("More information in 'zonari.hlp'."),
+              TwipsRect(720, 2880, 2295, 255));
+
+    frmOk_ = new QPushButton(QStringLiteral("&OK"), this);
+    frmOk_->setObjectName(QStringLiteral("frmOk"));
+    frmOk_->setGeometry(TwipsRect(3600, 2880, 1815, 375));
+    // No button is the dialog's default: Enter presses OK only while OK has the
+    // focus (see keyPressEvent), never from the list.
+    frmOk_->setAutoDefault(false);
+    frmOk_->setDefault(false);
+    connect(frmOk_, &QPushButton::clicked, this, &SettingsDialog::ApplyChosenZone);
+
+    setTabOrder(frmOk_, cmbTimezone_);
+    frmOk_->setFocus();
+}
+
+void SettingsDialog::widenToWholeTexts() {
+    // The boxes were drawn for a narrower bitmap face than the ones found here;
+    // a text that does not fit widens its box, and its frame by as much, in place.
+    for (QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        int growth = 0;
+        for (QLabel* label : frame->findChildren<QLabel*>())
+            growth = std::max(growth, WidenToWholeText(*label));
+        frame->resize(frame->width() + growth, frame->height());
+    }
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        WidenToWholeText(*label);
+
+    int width = this->width();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        width = std::max(width, child->geometry().right() + 1 + EdgeMargin);
+    if (width > this->width())
+        setFixedSize(width, height());
+}
+
+void SettingsDialog::FillZoneList() {
+    cmbTimezone_->addItems(ZoneLabels());
+}
+
+void SettingsDialog::SelectCurrentZone() {
+    if (const std::optional<QString> label = LabelForCode(state_.zoneCode))
+        cmbTimezone_->setCurrentIndex(
+            cmbTimezone_->findText(*label, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void SettingsDialog::ApplyChosenZone() {
+    if (const std::optional<ZoneChoice> choice = ChoiceForLabel(cmbTimezone_->currentText())) {
+        state_.zoneCode = choice->code;
+        state_.zoneLine = QString::fromUtf8(choice->zoneLine.data(),
+                                            static_cast<qsizetype>(choice->zoneLine.size()));
+    }
+    const SaveResult saved = save_(state_);
+    // The new zone shows in both rows before any message, so the message box's
+    // wait never finds the rows on the old zone.
+    engine_.RecomputeBoth();
+    if (!saved.ok)
+        TellSettingsNotSaved(saved);
+    putAway();
+}
+
+void SettingsDialog::TellSettingsNotSaved(const SaveResult& result) {
+    // Saying nothing would let a failed write pass for a kept choice.
+    const QString path =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QLatin1String(SettingsFileName)));
+    const QString text =
+        QStringLiteral("The settings could not be saved to %1.\n\nFile: %2\nReason: %3\n\n"
+                       "The time zone you chose applies until Zonari is closed.")
+            .arg(QLatin1String(SettingsFileName), path, result.error);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zonari"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("msgSettingsNotSaved"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+    ZonariDialog::showEvent(event);
+    // The window system mapping the dialog again is no new opening.
+    if (!event->spontaneous())
+        SelectCurrentZone();
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == frmOk_) {
+        frmOk_->click();
+        return;
+    }
+    ZonariDialog::keyPressEvent(event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "settings/settingsfile.h"
+#include "ui/zonaridialog.h"
+
+#include <functional>
+
+struct AppState;
+class ClockEngine;
+class QComboBox;
+class QKeyEvent;
+class QPushButton;
+class QShowEvent;
+
+// frmSettings: the user tells Zonari which time zone the computer's clock
+// runs in. OK applies the zone, rewrites ZONARI.INI and recomputes both rows;
+// the dialog keeps nothing of its own but the list's selection.
+class SettingsDialog : public ZonariDialog {
+    Q_OBJECT
+public:
+    // Writes the settings file from the state; tests put a failing one in.
+    using Saver = std::function<SaveResult(const AppState&)>;
+
+    // The parent is the main window, so the dialog has no taskbar entry of its own.
+    SettingsDialog(AppState& state, ClockEngine& engine, QWidget* parent,
+                   Saver save = WriteSettings);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void widenToWholeTexts();
+    void FillZoneList();
+    void SelectCurrentZone();
+    void ApplyChosenZone();
+    void TellSettingsNotSaved(const SaveResult& result);
+
+    AppState& state_;
+    ClockEngine& engine_;
+    Saver save_;
+
+    QComboBox* cmbTimezone_ = nullptr;
+    QPushButton* frmOk_ = nullptr;
+};

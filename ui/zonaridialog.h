@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QCloseEvent;
+
+// What the program's three dialogs share: a fixed frame with only a close
+// control, the program's icon and font, Escape bound to nothing, their own
+// buttons hiding them so they reopen as they were left, and the frame's close
+// control discarding them so the next opening creates them afresh.
+class ZonariDialog : public QDialog {
+    Q_OBJECT
+public:
+    // True once the frame's close control has discarded the dialog; its opener
+    // then deletes it and creates a new one at the next opening.
+    bool discarded() const { return discarded_; }
+
+protected:
+    ZonariDialog(QWidget* parent, QSize clientSize, const QString& caption);
+
+    // Escape reaches QDialog as reject(): nothing is bound to it here.
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override;
+    // A dialog's own button puts it away without discarding it.
+    void putAway() { accept(); }
+
+private:
+    bool discarded_ = false;
+};
