@@ -2,8 +2,12 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# `make install PREFIX=... DESTDIR=...`; `make package` builds the .deb in PKG_BUILD.
+PREFIX ?= /usr/local
+DESTDIR ?=
+PKG_BUILD ?= build-package
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test clean install package check-package deps-package
 
 all: build
 
@@ -22,5 +26,29 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The prefix is compiled into the program (where its help page lies), so the
+# tree is configured for it before building and installing.
+install: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))"
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+deps-package:
+	@scripts/install-deps package
+
+# A Release tree of its own with the prefix /usr and Debian's hardening flags,
+# building only what the package holds.
+package: deps-package
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PKG_BUILD) -j $(JOBS) --target zonari zonari-data
+	cd $(PKG_BUILD) && cpack -G DEB
+
+check-package: package
+	lintian --fail-on error $(PKG_BUILD)/zonari_*.deb
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PKG_BUILD)

@@ -1,0 +1,84 @@
+# Installing Zonari as a desktop program: the binary, its menu and autostart
+# entries, the icon at the theme's sizes, the help page, the AppStream data and
+# the manual page, all under the GNUInstallDirs layout of the chosen prefix.
+# The program looks for its help page in ZONARI_DATA_DIR, which is
+# ${CMAKE_INSTALL_FULL_DATADIR}/zonari, so everything it reads goes there.
+
+# Directories created by the install get 0755 whatever the umask, as the
+# Debian package needs them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+set(ZONARI_APP_ID org.zonari.Zonari)
+set(ZONARI_PKGDATADIR ${CMAKE_INSTALL_DATADIR}/zonari)
+set(_zonari_res ${PROJECT_SOURCE_DIR}/resources)
+set(_zonari_gen ${PROJECT_BINARY_DIR}/generated)
+
+# The icon is drawn by the program's own code, so the theme's PNG files are
+# written at build time by a small tool rather than kept as copies that could
+# drift from what the windows show.
+set(ZONARI_ICON_SIZES 16 22 24 32 48 64 128 256)
+add_executable(zonari-icon tools/zonari-icon.cpp ui/appicon.cpp)
+target_include_directories(zonari-icon PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(zonari-icon PRIVATE Qt6::Gui)
+
+set(_zonari_icons)
+foreach(size IN LISTS ZONARI_ICON_SIZES)
+    list(APPEND _zonari_icons ${_zonari_gen}/icons/zonari-${size}.png)
+endforeach()
+add_custom_command(
+    OUTPUT ${_zonari_icons}
+    COMMAND zonari-icon ${_zonari_gen}/icons ${ZONARI_ICON_SIZES}
+    DEPENDS zonari-icon
+    COMMENT "Drawing the icon at the theme's sizes"
+    VERBATIM)
+
+# The manual page names the installed paths, so it is filled in for this prefix;
+# Debian wants it and the changelog compressed, without a time stamp.
+configure_file(${_zonari_res}/zonari.1.in ${_zonari_gen}/zonari.1 @ONLY)
+add_custom_command(
+    OUTPUT ${_zonari_gen}/zonari.1.gz
+    COMMAND gzip -9nkf ${_zonari_gen}/zonari.1
+    DEPENDS ${_zonari_gen}/zonari.1
+    VERBATIM)
+# Zonari is its own upstream (a version without a Debian revision), so its one
+# changelog goes by the plain name.
+add_custom_command(
+    OUTPUT ${_zonari_gen}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${_zonari_res}/debian/changelog ${_zonari_gen}/changelog
+    COMMAND gzip -9nf ${_zonari_gen}/changelog
+    DEPENDS ${_zonari_res}/debian/changelog
+    VERBATIM)
+
+add_custom_target(zonari-data ALL
+    DEPENDS ${_zonari_icons} ${_zonari_gen}/zonari.1.gz ${_zonari_gen}/changelog.gz)
+
+# The program links only the system's Qt, so the installed binary carries no
+# search path of its own (Debian refuses one).
+set_target_properties(zonari PROPERTIES INSTALL_RPATH "")
+install(TARGETS zonari RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_zonari_res}/zonari.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_zonari_res}/${ZONARI_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS ZONARI_ICON_SIZES)
+    install(FILES ${_zonari_gen}/icons/zonari-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME zonari.png)
+endforeach()
+install(DIRECTORY ${_zonari_res}/help/ DESTINATION ${ZONARI_PKGDATADIR}/help)
+install(FILES ${_zonari_res}/zonari-autostart.desktop DESTINATION ${ZONARI_PKGDATADIR})
+install(FILES ${_zonari_gen}/zonari.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_zonari_res}/debian/copyright ${_zonari_gen}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Installs into a scratch folder and checks what lands where.
+string(REPLACE ";" " " _zonari_icon_sizes "${ZONARI_ICON_SIZES}")
+add_test(NAME install_layout
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_layout.sh
+        ${PROJECT_BINARY_DIR} $<CONFIG> ${ZONARI_APP_ID} "${_zonari_icon_sizes}"
+        ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR} ${CMAKE_INSTALL_MANDIR}
+        ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
