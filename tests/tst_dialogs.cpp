@@ -19,46 +19,15 @@
 #include <functional>
 #include <memory>
 
+#include "testprogram.h"
+
 namespace {
 
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    AppState state;
-    QString now = QStringLiteral("14:05:09");
-    int helpStarts = 0;
-    std::unique_ptr<Zonari> zonari;
-
+// The program started and shown, its clock at 14:05:09.
+struct Program : TestProgram {
     Program() {
-        QDir::setCurrent(dir.path());
-        HelpLauncher help{[](const QString&) { return QString(); },
-                          [](const QString&, const QStringList&) { return true; },
-                          [this](const QUrl&) {
-                              ++helpStarts;
-                              return true;
-                          }};
-        zonari = std::make_unique<Zonari>(
-            state, [this] { return TimeSample{now, LocaleClock{}}; }, help);
-        zonari->Main(QString());
+        Main();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
-    }
-    ~Program() {
-        zonari.reset();
-        QDir::setCurrent(previousDir);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    MainWindow& window() { return zonari->window(); }
-    QString label(const char* name) {
-        return window().findChild<QLabel*>(QLatin1String(name))->text();
-    }
-    QAction* entry(const char* name) {
-        return window().findChild<QAction*>(QLatin1String(name));
-    }
-    QByteArray settingsFile() {
-        QFile file(QStringLiteral("ZONARI.INI"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 

@@ -21,50 +21,20 @@
 
 #include <memory>
 
+#include "testprogram.h"
+
 namespace {
 
 // The program started in a folder of its own, with the clock at a fixed time
 // and, when given, a settings file written there first.
-struct Started {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    AppState state;
-    QString now;
-    std::unique_ptr<Zonari> zonari;
-
+struct Started : TestProgram {
     explicit Started(const QString& timeText = QStringLiteral("14:05:09"),
                      const QByteArray& settings = {})
-        : now(timeText) {
-        QDir::setCurrent(dir.path());
-        if (!settings.isEmpty()) {
-            QFile file(QStringLiteral("ZONARI.INI"));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(settings);
-        }
-        // Help is started through a stand-in, so no test opens a real viewer.
-        HelpLauncher help{[](const QString&) { return QString(); },
-                          [](const QString&, const QStringList&) { return true; },
-                          [](const QUrl&) { return true; }};
-        zonari = std::make_unique<Zonari>(
-            state, [this] { return TimeSample{now, LocaleClock{}}; }, help);
-        zonari->Main(QString());
+        : TestProgram(timeText, settings) {
+        Main();
     }
-    ~Started() {
-        zonari.reset();
-        QDir::setCurrent(previousDir);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    MainWindow& window() { return zonari->window(); }
-    QLabel* label(const char* name) { return window().findChild<QLabel*>(QLatin1String(name)); }
-    QAction* entry(const char* name) { return window().findChild<QAction*>(QLatin1String(name)); }
+    QLabel* label(const char* name) { return labelNamed(name); }
 };
-
-QByteArray SettingsWithCities(const QByteArray& city1, const QByteArray& city2) {
-    return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
-           city2 + "\r\n";
-}
 
 // The entries that open a dialog wait until it is put away: put it away as
 // soon as it shows, so the request under test returns. The watch ends with the test.

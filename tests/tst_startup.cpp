@@ -14,41 +14,15 @@
 
 #include <memory>
 
+#include "testprogram.h"
+
 namespace {
 
-// A fresh AppState and program in a folder of their own, the clock fixed at
-// 14:05:09 (zone 0: London 14, New York City 9), before Main runs.
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    AppState state;
-    std::unique_ptr<Zonari> zonari;
-
-    explicit Program(const QByteArray& settings = {}) {
-        QDir::setCurrent(dir.path());
-        if (!settings.isEmpty()) {
-            QFile file(QStringLiteral("ZONARI.INI"));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(settings);
-        }
-        zonari = std::make_unique<Zonari>(state, [] {
-            return TimeSample{QStringLiteral("14:05:09"), LocaleClock{}};
-        });
-    }
-    ~Program() {
-        zonari.reset();
-        QDir::setCurrent(previousDir);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    MainWindow& window() { return zonari->window(); }
-    QString text(const char* label) {
-        return window().findChild<QLabel*>(QLatin1String(label))->text();
-    }
-    QString entry(const char* name) {
-        return window().findChild<QAction*>(QLatin1String(name))->text();
-    }
+// The program before Main runs, its clock at 14:05:09 (zone 0: London 14,
+// New York City 9).
+struct Program : TestProgram {
+    explicit Program(const QByteArray& settings = {})
+        : TestProgram(QStringLiteral("14:05:09"), settings) {}
 };
 
 std::tm At(int hour, int minute, int second) {
@@ -126,10 +100,10 @@ void TstStartup::autostartSwitch() {
     QCOMPARE(p.window().isMinimized(), minimized);
     QCOMPARE(p.window().windowTitle(), minimized ? QStringLiteral("Zonari  ") : "Zonari");
     QCOMPARE(p.state.shownFlag, 1);
-    QCOMPARE(p.text("city1"), QStringLiteral("London"));
-    QCOMPARE(p.text("lblTid1"), QStringLiteral("14"));
-    QCOMPARE(p.text("city2"), QStringLiteral("New York City"));
-    QCOMPARE(p.text("lblTid2"), QStringLiteral("9"));
+    QCOMPARE(p.label("city1"), QStringLiteral("London"));
+    QCOMPARE(p.label("lblTid1"), QStringLiteral("14"));
+    QCOMPARE(p.label("city2"), QStringLiteral("New York City"));
+    QCOMPARE(p.label("lblTid2"), QStringLiteral("9"));
 }
 
 void TstStartup::minimizedStartThenTicks() {
@@ -150,7 +124,7 @@ void TstStartup::minimizedStartRestoresCentred() {
     p.window().showNormal();
     QCOMPARE(p.window().windowTitle(), QStringLiteral("Zonari"));
     QCOMPARE(p.window().pos(), centred);
-    QCOMPARE(p.text("lblTid3"), QStringLiteral(":05"));
+    QCOMPARE(p.label("lblTid3"), QStringLiteral(":05"));
 }
 
 void TstStartup::noSettingsFileStartsWithDefaults() {
@@ -161,8 +135,8 @@ void TstStartup::noSettingsFileStartsWithDefaults() {
     QCOMPARE(file.readAll(), QByteArray("[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
                                         "[Default Cities]\r\nLondon\r\nNew York City\r\n"));
     QCOMPARE(p.state.zoneCode, 0);
-    QCOMPARE(p.entry("mnu2"), QStringLiteral("Change London"));
-    QCOMPARE(p.entry("mnu3"), QStringLiteral("Change New York City"));
+    QCOMPARE(p.entry("mnu2")->text(), QStringLiteral("Change London"));
+    QCOMPARE(p.entry("mnu3")->text(), QStringLiteral("Change New York City"));
 }
 
 // The zone is read before the first computation: with Zone=1 the local hour
@@ -170,12 +144,12 @@ void TstStartup::noSettingsFileStartsWithDefaults() {
 void TstStartup::settingsFileCities() {
     Program p("[General Settings]\r\nZone=1\r\n24h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n");
     p.zonari->Main(QString());
-    QCOMPARE(p.text("city1"), QStringLiteral("Tokyo"));
-    QCOMPARE(p.text("lblTid1"), QStringLiteral("22"));
-    QCOMPARE(p.text("city2"), QStringLiteral("Cairo"));
-    QCOMPARE(p.text("lblTid2"), QStringLiteral("15"));
-    QCOMPARE(p.entry("mnu2"), QStringLiteral("Change Tokyo"));
-    QCOMPARE(p.entry("mnu3"), QStringLiteral("Change Cairo"));
+    QCOMPARE(p.label("city1"), QStringLiteral("Tokyo"));
+    QCOMPARE(p.label("lblTid1"), QStringLiteral("22"));
+    QCOMPARE(p.label("city2"), QStringLiteral("Cairo"));
+    QCOMPARE(p.label("lblTid2"), QStringLiteral("15"));
+    QCOMPARE(p.entry("mnu2")->text(), QStringLiteral("Change Tokyo"));
+    QCOMPARE(p.entry("mnu3")->text(), QStringLiteral("Change Cairo"));
     QCOMPARE(p.state.cycleState, 0);
 }
 
