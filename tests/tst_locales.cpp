@@ -1,0 +1,281 @@
+#include "app/localtime.h"
+#include "engine/timetext.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+// Every locale the system has installed, at every hour: the text the
+// local-time source writes must read back as the same hour, clock and minute.
+namespace {
+
+// A zone abbreviation of letters, and the numeric ones that many zones have
+// (a time-zone name stands beside the time in several formats).
+struct Zone {
+    const char* name;
+    long offset;
+};
+constexpr Zone kZones[] = {{"CET", 3600}, {"-03", -3 * 3600}, {"+0530", 19800}};
+constexpr int kMinutes[] = {0, 5, 59};
+constexpr qsizetype kMaxListed = 50;
+
+struct LocaleDeleter {
+    void operator()(locale_t loc) const { freelocale(loc); }
+};
+using LocaleHandle = std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleDeleter>;
+
+LocaleHandle OpenLocale(const QString& name) {
+    return LocaleHandle(newlocale(LC_ALL_MASK, name.toLocal8Bit().constData(), locale_t{}));
+}
+
+QStringList InstalledLocales() {
+    QProcess locale;
+    locale.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    if (!locale.waitForFinished(60000))
+        return {};
+    return QString::fromLocal8Bit(locale.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool IsBuiltIn(const QString& name) {
+    static const QStringList builtIn{"C", "POSIX", "C.utf8", "C.UTF-8"};
+    return builtIn.contains(name);
+}
+
+// Read from the locale's own time format, apart from the source's reading of
+// it: %I and %l write a 12-hour hour, and %r is always glibc's 12-hour time.
+bool FormatIsTwelveHour(const char* format) {
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        while (*p && std::strchr("_-0^#", *p))
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (*p == 'E' || *p == 'O')
+            ++p;
+        if (*p == 'I' || *p == 'l' || *p == 'r')
+            return true;
+        if (!*p)
+            break;
+    }
+    return false;
+}
+
+// The hour as the clock shows it: %I writes 12 for midnight and noon.
+int ShownHour(int hour, bool twelveHour) {
+    return twelveHour ? (hour + 11) % 12 + 1 : hour;
+}
+
+std::tm At(int hour, int minute, const Zone& zone) {
+    std::tm when{};
+    when.tm_year = 124;
+    when.tm_mon = 0;
+    when.tm_mday = 15;
+    when.tm_wday = 1;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = 9;
+    when.tm_gmtoff = zone.offset;
+    when.tm_zone = zone.name;
+    return when;
+}
+
+// Whether the text writes this hour in digits of any script: lzh_TW writes
+// it in Chinese numerals, and only minutes past its numerals' end in digits.
+bool WritesHour(const QString& text, int hour) {
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i).digitValue() < 0) {
+            ++i;
+            continue;
+        }
+        int value = 0;
+        for (; i < text.size() && text.at(i).digitValue() >= 0; ++i)
+            value = std::min(value * 10 + text.at(i).digitValue(), 1000);
+        if (value == hour)
+            return true;
+    }
+    return false;
+}
+
+// The minutes text must begin with the character that stands right behind
+// the hour somewhere in the text.
+bool FollowsHour(const QString& text, QChar separator, int hour) {
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text.at(i) != separator)
+            continue;
+        int value = 0;
+        int scale = 1;
+        qsizetype j = i - 1;
+        for (; j >= 0 && text.at(j).digitValue() >= 0 && scale <= 10; --j, scale *= 10)
+            value += text.at(j).digitValue() * scale;
+        if (j < i - 1 && value == hour)
+            return true;
+    }
+    return false;
+}
+
+QString Describe(const QString& locale, int hour, int minute, const Zone& zone,
+                 const QString& text) {
+    return QStringLiteral("%1 %2:%3 (%4): \"%5\"")
+        .arg(locale)
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(zone.name), text);
+}
+
+// What one formatted time should read as; empty when it does.
+QString Misreading(const TimeSample& sample, bool twelveHour, int hour, int minute) {
+    const ParsedTime parsed = ParseTimeText(sample, 1);
+    const int expectedHour = ShownHour(hour, twelveHour);
+    if (!WritesHour(sample.text, expectedHour)) {
+        if (parsed.hourFound || !parsed.minutesText.isEmpty())
+            return QStringLiteral("an hour read from a text that does not write it in digits");
+        return {};
+    }
+    if (!parsed.hourFound)
+        return QStringLiteral("no hour found");
+    if (parsed.mode != (twelveHour ? ClockMode::US : ClockMode::Normal))
+        return twelveHour ? QStringLiteral("read as 24-hour") : QStringLiteral("read as 12-hour");
+    if (parsed.localHour != expectedHour || parsed.referenceHour != expectedHour)
+        return QStringLiteral("hour %1, expected %2").arg(parsed.localHour).arg(expectedHour);
+    const QString m = parsed.minutesText;
+    const QString digits = QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
+    if (m.size() != 3 || m.mid(1) != digits || !FollowsHour(sample.text, m.at(0), expectedHour))
+        return QStringLiteral("minutes \"%1\", expected the hour's separator and %2")
+            .arg(m, digits);
+    return {};
+}
+
+// Everything the source gives for a time, as one text to compare a legacy
+// locale's with its UTF-8 twin's.
+QString Fingerprint(const TimeSample& sample) {
+    return sample.text + u'|' + sample.clock.am + u'|' + sample.clock.pm + u'|' +
+           QString::number(sample.clock.twelveHour);
+}
+
+// The UTF-8 locale of the same language, territory and modifier:
+// ja_JP.eucjp -> ja_JP.utf8, aa_DJ -> aa_DJ.utf8, hy_AM.armscii8 -> hy_AM;
+// @euro changes only the currency, so de_DE@euro -> de_DE.utf8.
+LocaleHandle OpenUtf8Twin(const QString& name) {
+    const qsizetype at = name.indexOf(u'@');
+    const QString modifier = at < 0 ? QString() : name.mid(at);
+    QString base = at < 0 ? name : name.left(at);
+    const qsizetype dot = base.indexOf(u'.');
+    if (dot >= 0)
+        base.truncate(dot);
+    QStringList candidates{base + QStringLiteral(".utf8") + modifier, base + modifier};
+    if (modifier == QStringLiteral("@euro"))
+        candidates << base + QStringLiteral(".utf8");
+    for (const QString& candidate : candidates) {
+        LocaleHandle twin = OpenLocale(candidate);
+        if (twin && QByteArray(nl_langinfo_l(CODESET, twin.get())) == "UTF-8")
+            return twin;
+    }
+    return nullptr;
+}
+
+QString Report(const QStringList& failures, const QString& what) {
+    QString report = QStringLiteral("%1 %2:").arg(failures.size()).arg(what);
+    for (const QString& line : failures.mid(0, kMaxListed))
+        report += u'\n' + line;
+    if (failures.size() > kMaxListed)
+        report += QStringLiteral("\n... and %1 more").arg(failures.size() - kMaxListed);
+    return report;
+}
+
+} // namespace
+
+class TstLocales : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyLocaleReadsItsOwnTime();
+    void legacyCharsetsDecoded();
+
+private:
+    QStringList locales_;
+};
+
+void TstLocales::initTestCase() {
+    locales_ = InstalledLocales();
+    if (std::all_of(locales_.cbegin(), locales_.cend(), IsBuiltIn))
+        QSKIP("no locale beyond C and POSIX is installed, or `locale -a` could not run "
+              "(Debian: install locales-all); the locale sweep did not run");
+}
+
+void TstLocales::everyLocaleReadsItsOwnTime() {
+    QStringList failures;
+    int twelveHourLocales = 0;
+    int digitlessLocales = 0;
+    for (const QString& name : std::as_const(locales_)) {
+        const LocaleHandle loc = OpenLocale(name);
+        if (!loc) {
+            failures << name + QStringLiteral(": listed but cannot be opened");
+            continue;
+        }
+        const bool twelveHour = FormatIsTwelveHour(nl_langinfo_l(T_FMT, loc.get()));
+        twelveHourLocales += twelveHour;
+        bool hourInDigits = false;
+        for (const Zone& zone : kZones) {
+            for (int hour = 0; hour < 24; ++hour) {
+                for (int minute : kMinutes) {
+                    const TimeSample sample = FormatLocalTime(At(hour, minute, zone), loc.get());
+                    hourInDigits =
+                        hourInDigits || WritesHour(sample.text, ShownHour(hour, twelveHour));
+                    const QString wrong = Misreading(sample, twelveHour, hour, minute);
+                    if (!wrong.isEmpty())
+                        failures << Describe(name, hour, minute, zone, sample.text) + u' ' + wrong;
+                }
+            }
+        }
+        digitlessLocales += !hourInDigits;
+    }
+    qInfo("%lld locales covered (%d with a 12-hour clock, %d writing the hour without digits)",
+          static_cast<long long>(locales_.size()), twelveHourLocales, digitlessLocales);
+    if (!failures.isEmpty())
+        QFAIL(qPrintable(Report(failures, QStringLiteral("times misread"))));
+}
+
+void TstLocales::legacyCharsetsDecoded() {
+    QStringList failures;
+    QStringList unpaired;
+    int compared = 0;
+    for (const QString& name : std::as_const(locales_)) {
+        const LocaleHandle loc = OpenLocale(name);
+        if (!loc || QByteArray(nl_langinfo_l(CODESET, loc.get())) == "UTF-8" || IsBuiltIn(name))
+            continue;
+        const LocaleHandle twin = OpenUtf8Twin(name);
+        if (!twin) {
+            unpaired << name;
+            continue;
+        }
+        ++compared;
+        for (int hour = 0; hour < 24; ++hour) {
+            const std::tm when = At(hour, 5, kZones[0]);
+            const TimeSample legacy = FormatLocalTime(when, loc.get());
+            const TimeSample utf8 = FormatLocalTime(when, twin.get());
+            if (Fingerprint(legacy) != Fingerprint(utf8))
+                failures << QStringLiteral("%1 at %2:05: \"%3\", its UTF-8 twin \"%4\"")
+                                .arg(name)
+                                .arg(hour)
+                                .arg(Fingerprint(legacy), Fingerprint(utf8));
+        }
+    }
+    qInfo("%d legacy-charset locales compared with their UTF-8 twins; without one: %s", compared,
+          unpaired.isEmpty() ? "none" : qPrintable(unpaired.join(u' ')));
+    if (compared == 0)
+        QSKIP("no legacy-charset locale with a UTF-8 twin is installed; nothing was compared");
+    if (!failures.isEmpty())
+        QFAIL(qPrintable(Report(failures, QStringLiteral("legacy texts differ"))));
+}
+
+QTEST_GUILESS_MAIN(TstLocales)
+#include "tst_locales.moc"
