@@ -7,18 +7,24 @@
 #include "ui/appfont.h"
 #include "ui/twips.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QtMath>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 const QString AllRegions = QStringLiteral("** ALL **");
+const QString SelectedSuffix = QStringLiteral(" selected");
 
 bool IsRegionName(const QString& text) {
     for (const Region region : Regions()) {
@@ -49,6 +55,16 @@ public:
     }
 
     std::function<void()> enterPressed;
+
+    // The width one entry takes, the margins the list draws around its text
+    // included, whether or not the entry is in the list now.
+    int EntryWidth(const QString& text) const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = text;
+        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    }
 
     // A new page is a new search: Qt joins the letters typed within its input
     // interval, also across a refill, so "eu", Enter, "os" typed briskly would
@@ -133,6 +149,9 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
     cmdOK_ = button("cmdOK", QStringLiteral("&OK"), TwipsRect(1560, 1920, 1335, 375));
     cmdNextPage_ = button("cmdNextPage", QStringLiteral("&>>"), TwipsRect(4440, 1920, 1335, 375));
     cmdCancel_ = button("cmdCancel", QStringLiteral("&Cancel"), TwipsRect(3000, 1920, 1335, 375));
+    // Read aloud, the arrows would be "less than, less than".
+    cmdPreviousPage_->setAccessibleName(QStringLiteral("Previous page"));
+    cmdNextPage_->setAccessibleName(QStringLiteral("Next page"));
     cmdOK_->setDefault(true);
     cmdPreviousPage_->setEnabled(false);
     cmdOK_->setEnabled(false);
@@ -161,6 +180,7 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
         label->setTextFormat(Qt::PlainText);
         label->setAutoFillBackground(false);
     }
+    SetSelectedText(QString());
 
     setTabOrder(cmdPreviousPage_, cmdOK_);
     setTabOrder(cmdOK_, cmdNextPage_);
@@ -180,13 +200,41 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
     connect(cmdPreviousPage_, &QPushButton::clicked, this, [this] { GoToPreviousPage(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { putAway(); });
 
+    widenToWholeNames();
     CentreOnScreen(*this);
     ShowRegionsPage();
+}
+
+void CityPicker::widenToWholeNames() {
+    // The three columns were drawn for a narrower bitmap face. Where the widest
+    // name does not fit a third of the list, or the selection line cannot hold
+    // it, the list, the line above it and the window grow by just that much,
+    // so the selection still ends over the list's right edge.
+    const QFontMetricsF selectionMetrics(lblSelected_->font());
+    QStringList names{AllRegions};
+    for (const Region region : Regions())
+        names << RegionName(region) << CitiesOf(region);
+    int column = 0;
+    int selection = 0;
+    for (const QString& name : names) {
+        column = std::max(column, static_cast<PickerList*>(lstBox_)->EntryWidth(name));
+        selection =
+            std::max(selection, qCeil(selectionMetrics.horizontalAdvance(name + SelectedSuffix)));
+    }
+    const int growth = std::max({0, 3 * column - lstBox_->contentsRect().width(),
+                                 selection - lblSelected_->contentsRect().width()});
+    if (growth == 0)
+        return;
+    for (QWidget* control : {static_cast<QWidget*>(lblLabel_), static_cast<QWidget*>(lstBox_),
+                             static_cast<QWidget*>(lblSelected_)})
+        control->resize(control->width() + growth, control->height());
+    setFixedSize(width() + growth, height());
 }
 
 void CityPicker::ShowRegionsPage() {
     state_.pickerPage = 0;
     ClearList();
+    lstBox_->setAccessibleName(QStringLiteral("Regions"));
     lstBox_->addItem(AllRegions);
     for (const Region region : Regions())
         lstBox_->addItem(RegionName(region));
@@ -195,6 +243,7 @@ void CityPicker::ShowRegionsPage() {
 void CityPicker::FillCitiesPage() {
     state_.pickerPage = 1;
     ClearList();
+    lstBox_->setAccessibleName(QStringLiteral("Cities"));
     for (std::size_t i = 0; i < Regions().size(); ++i) {
         if (state_.regionFlags[i] != 1)
             continue;
@@ -232,25 +281,25 @@ void CityPicker::Activate() {
     openingSlot_ = state_.targetSlot;
     opened_ = true;
     cmdNextPage_->setEnabled(false);
-    lblSelected_->setText(QString());
+    SetSelectedText(QString());
 }
 
 void CityPicker::ApplySelectionRule() {
     const QString text = ListText();
-    lblSelected_->setText(text + QStringLiteral(" selected"));
+    SetSelectedText(text + SelectedSuffix);
     const bool proceedsToCities = text == AllRegions || IsRegionName(text);
     cmdNextPage_->setEnabled(proceedsToCities);
     cmdOK_->setEnabled(!proceedsToCities);
 }
 
 void CityPicker::GoToNextPage() {
-    lblSelected_->setText(QStringLiteral(" "));
+    SetSelectedText(QStringLiteral(" "));
     cmdNextPage_->setEnabled(false);
     ProceedFromList();
 }
 
 void CityPicker::GoToPreviousPage() {
-    lblSelected_->setText(QString());
+    SetSelectedText(QString());
     cmdOK_->setEnabled(false);
     cmdPreviousPage_->setEnabled(false);
     ShowRegionsPage();
@@ -258,6 +307,14 @@ void CityPicker::GoToPreviousPage() {
 
 void CityPicker::ClearList() {
     static_cast<PickerList*>(lstBox_)->clearItems();
+}
+
+// A screen reader reads the selection line by its text; while it shows
+// nothing it still says what the line is for.
+void CityPicker::SetSelectedText(const QString& text) {
+    lblSelected_->setText(text);
+    lblSelected_->setAccessibleName(text.trimmed().isEmpty() ? QStringLiteral("Selection")
+                                                             : QString());
 }
 
 QString CityPicker::ListText() const {

@@ -31,6 +31,8 @@ private:
     void GoToNextPage();
     void GoToPreviousPage();
     void ClearList();
+    void SetSelectedText(const QString& text);
+    void widenToWholeNames();
     QString ListText() const;
 
     AppState& state_;

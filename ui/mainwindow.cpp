@@ -82,6 +82,12 @@ QString PlainCaption(const QString& text) {
     return QString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
+// A row as a screen reader says it: the city, then the time the two time
+// labels show together.
+QString RowReading(const QString& city, const QString& hour, const QString& minutes) {
+    return city + QStringLiteral(", ") + hour + minutes;
+}
+
 // The menus keep the desktop's own face, as menus do on every desktop; only
 // the window's contents take the program's font. Each property is set
 // explicitly so that the window's font does not seep through.
@@ -151,6 +157,8 @@ void MainWindow::buildLabels(QWidget* client) {
     lblTid2_ = client->findChild<QLabel*>(QStringLiteral("lblTid2"));
     lblTid3_ = client->findChild<QLabel*>(QStringLiteral("lblTid3"));
     lblTid4_ = client->findChild<QLabel*>(QStringLiteral("lblTid4"));
+    updateRowReading(1);
+    updateRowReading(2);
     // Only the city names answer a double-click; the times do not.
     connect(city1_, &CityLabel::doubleClicked, this, [this] { emit cityPickRequested(1); });
     connect(city2_, &CityLabel::doubleClicked, this, [this] { emit cityPickRequested(2); });
@@ -162,6 +170,8 @@ void MainWindow::buildMenus() {
     for (const MenuRow& row : Menus) {
         QMenu* menu = bar->addMenu(QString::fromLatin1(row.caption));
         menu->setObjectName(QLatin1String(row.name));
+        // The open menu is read by its caption, as its entry in the bar is.
+        menu->setAccessibleName(QString::fromLatin1(row.caption).remove(u'&'));
     }
     for (const EntryRow& row : Entries) {
         auto* menu = bar->findChild<QMenu*>(QLatin1String(row.menu));
@@ -201,18 +211,37 @@ QAction* MainWindow::slotEntry(int slot) const {
 }
 
 void MainWindow::setHourText(int slot, const QString& text) {
-    if (QLabel* label = hourLabel(slot))
+    if (QLabel* label = hourLabel(slot)) {
         label->setText(text);
+        updateRowReading(slot);
+    }
 }
 
 void MainWindow::setMinutesText(int slot, const QString& text) {
-    if (QLabel* label = minutesLabel(slot))
+    if (QLabel* label = minutesLabel(slot)) {
         label->setText(text);
+        updateRowReading(slot);
+    }
 }
 
 void MainWindow::setCityText(int slot, const QString& text) {
-    if (QLabel* label = cityLabel(slot))
+    if (QLabel* label = cityLabel(slot)) {
         label->setText(text);
+        updateRowReading(slot);
+    }
+}
+
+// The alternating caption shows one row at a time and only while minimized;
+// a screen reader gets both rows whole at any time instead. The city label
+// keeps its text, the city, as its name and carries the row as its
+// description, and each time label is named by the whole row, since an hour or
+// ":05" alone says nothing. Every writer of a row comes through the setters
+// above, so the reading never lags behind what the row shows.
+void MainWindow::updateRowReading(int slot) {
+    const QString reading = RowReading(cityText(slot), hourText(slot), minutesLabelText(slot));
+    cityLabel(slot)->setAccessibleDescription(reading);
+    hourLabel(slot)->setAccessibleName(reading);
+    minutesLabel(slot)->setAccessibleName(reading);
 }
 
 void MainWindow::setMenuCaption(int slot, const QString& text) {

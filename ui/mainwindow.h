@@ -56,6 +56,7 @@ private:
     QLabel* minutesLabel(int slot) const;
     CityLabel* cityLabel(int slot) const;
     QAction* slotEntry(int slot) const;
+    void updateRowReading(int slot);
 
     CityLabel* city1_ = nullptr;
     CityLabel* city2_ = nullptr;

@@ -102,6 +102,7 @@ void SettingsDialog::buildControls() {
     image1->setObjectName(QStringLiteral("Image1"));
     image1->setGeometry(TwipsRect(120, 120, 480, 480));
     image1->setPixmap(AppIcon().pixmap(QSize(32, 32)));
+    image1->setAccessibleName(QStringLiteral("Zonari"));
 
     QLabel* label1 =
         MakeLabel(this, "Label1", QStringLiteral("Zonari"), TwipsRect(720, 120, 1095, 375));

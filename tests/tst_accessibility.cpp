@@ -1,0 +1,364 @@
+#include "app/appstate.h"
+#include "app/zonari.h"
+#include "ui/aboutbox.h"
+#include "ui/citypicker.h"
+#include "ui/mainwindow.h"
+#include "ui/settingsdialog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// What a screen reader is told about Zonari's windows, asked the way it asks:
+// through each widget's accessible interface.
+
+namespace {
+
+QAccessibleInterface* Interface(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    if (!face)
+        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+    return face;
+}
+
+QString Name(QObject* object) {
+    return Interface(object)->text(QAccessible::Name);
+}
+
+QString Description(QObject* object) {
+    return Interface(object)->text(QAccessible::Description);
+}
+
+QByteArray Settings(const QByteArray& city1, const QByteArray& city2) {
+    return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
+           city2 + "\r\n";
+}
+
+// Zonari started in a folder of its own with the clock at a time the test
+// sets, the settings file written there first.
+struct Started {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    AppState state;
+    QString now = QStringLiteral("14:05:09");
+    std::unique_ptr<Zonari> zonari;
+
+    explicit Started(const QByteArray& settings = Settings("London", "New York City")) {
+        QDir::setCurrent(dir.path());
+        QFile file(QStringLiteral("ZONARI.INI"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(settings);
+        file.close();
+        HelpLauncher help{[](const QString&) { return QString(); },
+                          [](const QString&, const QStringList&) { return true; },
+                          [](const QUrl&) { return true; }};
+        zonari = std::make_unique<Zonari>(
+            state,
+            [this] {
+                return TimeSample{now, LocaleClock{}};
+            },
+            help);
+        zonari->Main(QString());
+    }
+    ~Started() {
+        zonari.reset();
+        QDir::setCurrent(previousDir);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    MainWindow& window() { return zonari->window(); }
+    QWidget* control(const char* name) { return window().findChild<QWidget*>(QLatin1String(name)); }
+
+    // Through the Options menu and the picker, as a user picks a city.
+    void pickCity(int slot, const QString& region, const QString& city) {
+        QTimer::singleShot(0, &window(), [this, region, city] {
+            CityPicker* picker = zonari->picker();
+            auto* list = picker->findChild<QListWidget*>(QStringLiteral("lstBox"));
+            for (const QString& text : {region, city}) {
+                const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+                if (found.size() == 1)
+                    list->setCurrentItem(found.first());
+                picker->ProceedFromList();
+            }
+            if (picker->isVisible())
+                picker->done(QDialog::Rejected); // let a failing test go on
+        });
+        window().findChild<QAction*>(slot == 1 ? "mnu2" : "mnu3")->trigger();
+    }
+};
+
+// The controls a screen reader should find named: Zonari's own, not the
+// pieces Qt builds them from ("qt_" names), and not the rules, which only
+// divide the window.
+bool ShouldBeNamed(const QWidget& widget) {
+    const QString name = widget.objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        return false;
+    return qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget) ||
+           qobject_cast<const QAbstractItemView*>(&widget) ||
+           qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QGroupBox*>(&widget) ||
+           qobject_cast<const QMenu*>(&widget);
+}
+
+enum class Window { Main, Picker, Settings, About };
+
+enum class Step { None, TickNewMinute, TickFullHour, PickCity };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+Q_DECLARE_METATYPE(Step)
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyWindowAndControlIsNamed_data();
+    void everyWindowAndControlIsNamed();
+    void controlsReadAs_data();
+    void controlsReadAs();
+    void menusAndEntriesReadTheirCaptions();
+    void rowsReadCityAndTime_data();
+    void rowsReadCityAndTime();
+    void pickerNamesFollowItsPages();
+
+private:
+    // The window under test, made as its opener makes it.
+    QWidget* make(Started& run, Window window);
+    std::unique_ptr<QWidget> dialog_;
+};
+
+QWidget* TestAccessibility::make(Started& run, Window window) {
+    AppState& state = run.state;
+    ClockEngine& engine = run.zonari->engine();
+    switch (window) {
+    case Window::Main:
+        return &run.window();
+    case Window::Picker:
+        dialog_ = std::make_unique<CityPicker>(state, engine);
+        break;
+    case Window::Settings:
+        dialog_ = std::make_unique<SettingsDialog>(state, engine, nullptr);
+        break;
+    case Window::About:
+        dialog_ = std::make_unique<AboutBox>(nullptr);
+        break;
+    }
+    dialog_->show();
+    return dialog_.get();
+}
+
+void TestAccessibility::everyWindowAndControlIsNamed_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("controls");
+    // Labels, buttons, lists, drop-down lists, frames, pictures and menus.
+    QTest::newRow("frmTIME") << Window::Main << "Zonari" << 9;
+    QTest::newRow("frmGuide") << Window::Picker << "Zonari - Select city" << 7;
+    QTest::newRow("frmSettings") << Window::Settings << "Settings" << 10;
+    QTest::newRow("frmOM") << Window::About << "About Zonari" << 8;
+}
+
+void TestAccessibility::everyWindowAndControlIsNamed() {
+    QFETCH(Window, window);
+    QFETCH(QString, title);
+    QFETCH(int, controls);
+
+    Started run;
+    QWidget* shown = make(run, window);
+    QCOMPARE(shown->objectName(), QLatin1String(QTest::currentDataTag()));
+    QCOMPARE(Name(shown), title);
+
+    int named = 0;
+    for (QWidget* control : shown->findChildren<QWidget*>()) {
+        if (!ShouldBeNamed(*control))
+            continue;
+        QVERIFY2(!Name(control).trimmed().isEmpty(), qPrintable(control->objectName()));
+        ++named;
+    }
+    QCOMPARE(named, controls);
+    dialog_.reset();
+}
+
+void TestAccessibility::controlsReadAs_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("picker <<") << Window::Picker << "cmdPreviousPage"
+                               << "Previous page";
+    QTest::newRow("picker >>") << Window::Picker << "cmdNextPage"
+                               << "Next page";
+    QTest::newRow("picker OK, without its access key") << Window::Picker << "cmdOK"
+                                                       << "OK";
+    QTest::newRow("picker list") << Window::Picker << "lstBox"
+                                 << "Regions";
+    QTest::newRow("picker selection, still empty") << Window::Picker << "lblSelected"
+                                                   << "Selection";
+    QTest::newRow("settings picture") << Window::Settings << "Image1"
+                                      << "Zonari";
+    // Qt names a drop-down list on Linux by the entry it shows; the frame it
+    // stands in gives a screen reader its caption.
+    QTest::newRow("settings zone list") << Window::Settings << "cmbTimezone"
+                                        << "Greenwich Mean Time";
+    QTest::newRow("settings zone frame") << Window::Settings << "frmTimezone"
+                                         << "Timezone";
+    QTest::newRow("settings frame") << Window::Settings << "frmDefaultCities"
+                                    << "Default cities";
+    QTest::newRow("About picture") << Window::About << "Image1"
+                                   << "Zonari";
+}
+
+void TestAccessibility::controlsReadAs() {
+    QFETCH(Window, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+
+    Started run;
+    QWidget* shown = make(run, window);
+    auto* widget = shown->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(Name(widget), name);
+    dialog_.reset();
+}
+
+void TestAccessibility::menusAndEntriesReadTheirCaptions() {
+    Started run;
+    const QList<std::pair<const char*, QStringList>> menus{
+        {"mnuM1", {"File", "Exit"}},
+        {"mnuM2", {"Options", "Change London", "Change New York City", "", "Settings"}},
+        {"mnuM3", {"Help", "Contents", "", "About Zonari"}},
+    };
+    QAccessibleInterface* bar = Interface(run.window().menuBar());
+    QCOMPARE(bar->childCount(), 3);
+    for (int m = 0; m < menus.size(); ++m) {
+        const auto& [name, captions] = menus.at(m);
+        auto* menu = run.window().findChild<QMenu*>(QLatin1String(name));
+        QVERIFY(menu);
+        // The menu reads its caption both in the bar and when open.
+        QCOMPARE(bar->child(m)->text(QAccessible::Name), captions.first());
+        QCOMPARE(Name(menu), captions.first());
+
+        QAccessibleInterface* open = Interface(menu);
+        QCOMPARE(open->childCount(), captions.size() - 1);
+        for (int e = 1; e < captions.size(); ++e) {
+            QAccessibleInterface* entry = open->child(e - 1);
+            if (captions.at(e).isEmpty())
+                QCOMPARE(entry->role(), QAccessible::Separator);
+            else
+                QCOMPARE(entry->text(QAccessible::Name), captions.at(e));
+        }
+    }
+
+    // The slot entries follow the city they change.
+    run.pickCity(2, QStringLiteral("Asia"), QStringLiteral("Tokyo"));
+    QCOMPARE(Interface(run.window().findChild<QMenu*>(QStringLiteral("mnuM2")))
+                 ->child(1)
+                 ->text(QAccessible::Name),
+             QStringLiteral("Change Tokyo"));
+}
+
+void TestAccessibility::rowsReadCityAndTime_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QString>("row1");
+    QTest::addColumn<QString>("row2");
+
+    const QByteArray defaults = Settings("London", "New York City");
+    QTest::newRow("after start-up") << defaults << Step::None << "London, 14:05"
+                                    << "New York City, 9:05";
+    QTest::newRow("a tick in a new minute") << defaults << Step::TickNewMinute << "London, 14:06"
+                                            << "New York City, 9:06";
+    QTest::newRow("the tick of a full hour") << defaults << Step::TickFullHour << "London, 15:00"
+                                             << "New York City, 10:00";
+    QTest::newRow("a city picked for row 2") << defaults << Step::PickCity << "London, 14:05"
+                                             << "Tokyo, 23:05";
+    QTest::newRow("a city without an hour")
+        << Settings("Atlantis", "Oslo") << Step::None << "Atlantis, --:05"
+        << "Oslo, 15:05";
+}
+
+void TestAccessibility::rowsReadCityAndTime() {
+    QFETCH(QByteArray, settings);
+    QFETCH(Step, step);
+    QFETCH(QString, row1);
+    QFETCH(QString, row2);
+
+    Started run(settings);
+    switch (step) {
+    case Step::None:
+        break;
+    case Step::TickNewMinute:
+        run.now = QStringLiteral("14:06:01");
+        run.zonari->tick().Tick();
+        break;
+    case Step::TickFullHour:
+        run.now = QStringLiteral("15:00:04");
+        run.zonari->tick().Tick();
+        break;
+    case Step::PickCity:
+        run.pickCity(2, QStringLiteral("Asia"), QStringLiteral("Tokyo"));
+        break;
+    }
+
+    const std::array<std::array<const char*, 3>, 2> rows{{
+        {"city1", "lblTid1", "lblTid3"},
+        {"city2", "lblTid2", "lblTid4"},
+    }};
+    const std::array<QString, 2> readings{row1, row2};
+    for (std::size_t slot = 0; slot < rows.size(); ++slot) {
+        const auto [city, hour, minutes] = rows[slot];
+        const QString reading = readings[slot];
+        // The city label is named by its city and describes the whole row;
+        // either time label, landed on alone, reads the whole row.
+        QCOMPARE(Name(run.control(city)), reading.section(QStringLiteral(", "), 0, 0));
+        QCOMPARE(Description(run.control(city)), reading);
+        QCOMPARE(Name(run.control(hour)), reading);
+        QCOMPARE(Name(run.control(minutes)), reading);
+    }
+}
+
+void TestAccessibility::pickerNamesFollowItsPages() {
+    Started run;
+    auto* picker = static_cast<CityPicker*>(make(run, Window::Picker));
+    auto* list = picker->findChild<QListWidget*>(QStringLiteral("lstBox"));
+    auto* selected = picker->findChild<QLabel*>(QStringLiteral("lblSelected"));
+    auto* next = picker->findChild<QPushButton*>(QStringLiteral("cmdNextPage"));
+    auto* previous = picker->findChild<QPushButton*>(QStringLiteral("cmdPreviousPage"));
+
+    list->setCurrentItem(list->findItems(QStringLiteral("Asia"), Qt::MatchExactly).first());
+    QCOMPARE(Name(selected), QStringLiteral("Asia selected"));
+
+    // ">>" leaves a lone blank on the selection line: nothing to read there.
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(selected->text(), QStringLiteral(" "));
+    QCOMPARE(Name(selected), QStringLiteral("Selection"));
+    QCOMPARE(Name(list), QStringLiteral("Cities"));
+    QCOMPARE(Interface(list)->child(0)->text(QAccessible::Name), QStringLiteral("Bangkok"));
+
+    list->setCurrentItem(list->findItems(QStringLiteral("Tokyo"), Qt::MatchExactly).first());
+    QCOMPARE(Name(selected), QStringLiteral("Tokyo selected"));
+
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(Name(list), QStringLiteral("Regions"));
+    QCOMPARE(Name(selected), QStringLiteral("Selection"));
+    dialog_.reset();
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,378 @@
+#include "app/appstate.h"
+#include "engine/citytable.h"
+#include "engine/clockengine.h"
+#include "ui/aboutbox.h"
+#include "ui/appfont.h"
+#include "ui/citypicker.h"
+#include "ui/mainwindow.h"
+#include "ui/twips.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QtMath>
+#include <QtTest>
+
+#include <algorithm>
+
+// Whether every text the windows can show is whole in its box. CTest runs
+// this once at the ordinary scale and once with QT_SCALE_FACTOR=2, where the
+// glyphs are hinted for twice the pixels and come out of other widths; each
+// run also starts itself again with only DejaVu Sans to be found, a far wider
+// face, which puts the picker's widening and the About box's reflow to work.
+// The settings dialog holds its own texts at both scales (tst_settingsdialog).
+
+namespace {
+
+// Set in the run that sees only the wider face.
+constexpr char WiderFaceVariable[] = "ZONARI_TEXTFIT_WIDER_FACE";
+// Where Debian's fonts-dejavu-core puts it.
+const QString WiderFaceFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+
+bool InWiderFace() {
+    return qEnvironmentVariableIsSet(WiderFaceVariable);
+}
+
+QString Overflow(const QWidget& control, const QString& text, QSize need, QSize box) {
+    if (need.width() <= box.width() && need.height() <= box.height())
+        return {};
+    return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+        .arg(control.objectName(), text)
+        .arg(need.width())
+        .arg(need.height())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+int LineWidth(const QFont& font, const QString& text) {
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+// A label's text in its own font against the inside of its frame; a wrapping
+// label's lines against its height.
+QString LabelOverflow(const QLabel& label) {
+    const QRect box = label.contentsRect();
+    const QFontMetrics metrics(label.font());
+    const QString text = label.text();
+    if (label.wordWrap())
+        return Overflow(label, text, metrics.boundingRect(box, Qt::TextWordWrap, text).size(),
+                        box.size());
+    return Overflow(label, text, QSize(LineWidth(label.font(), text), metrics.height()),
+                    box.size());
+}
+
+// A button's caption, its access-key marker aside, inside the room the style
+// leaves within the bevel.
+QString ButtonOverflow(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect box =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QString shown = QString(button.text()).remove(QLatin1Char('&'));
+    return Overflow(button, shown,
+                    QSize(LineWidth(button.font(), shown), button.fontMetrics().height()),
+                    box.size());
+}
+
+// Every entry of a list, with the margins its delegate draws around the
+// text, inside one cell of the list's grid.
+QStyleOptionViewItem EntryOption(const QListWidget& list) {
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.font = list.font();
+    option.fontMetrics = QFontMetrics(list.font());
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.textElideMode = Qt::ElideNone;
+    return option;
+}
+
+QString ListOverflow(const QListWidget& list) {
+    const QStyleOptionViewItem option = EntryOption(list);
+    for (int row = 0; row < list.count(); ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const QSize need = list.itemDelegate()->sizeHint(option, index);
+        const QString fault = Overflow(list, list.item(row)->text(), need, list.gridSize());
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return {};
+}
+
+int WidestEntry(const QListWidget& list) {
+    QStyleOptionViewItem option = EntryOption(list);
+    int widest = 0;
+    for (int row = 0; row < list.count(); ++row)
+        widest = std::max(
+            widest, list.itemDelegate()->sizeHint(option, list.model()->index(row, 0)).width());
+    return widest;
+}
+
+QStringList AllCities() {
+    QStringList cities;
+    for (const Region region : Regions())
+        cities << CitiesOf(region);
+    return cities;
+}
+
+QStringList RegionPageTexts() {
+    QStringList texts{QStringLiteral("** ALL **")};
+    for (const Region region : Regions())
+        texts << RegionName(region);
+    return texts;
+}
+
+// Every hour the engine writes: the 24-hour and 12-hour ranges, the full
+// turn as "00", and "--" for a city without an hour.
+QStringList HourTexts() {
+    QStringList hours{QStringLiteral(" "), QStringLiteral("--"), QStringLiteral("00")};
+    for (int hour = 0; hour <= 24; ++hour)
+        hours << QString::number(hour);
+    return hours;
+}
+
+QStringList MinutesTexts() {
+    QStringList minutes;
+    for (const char separator : {':', '.'}) {
+        for (int minute = 0; minute < 60; ++minute)
+            minutes << QLatin1Char(separator) +
+                           QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
+    }
+    return minutes;
+}
+
+TimeSample FixedTime() {
+    return TimeSample{QStringLiteral("14:05:09")};
+}
+
+// The picker with the engine and the main window it writes into.
+struct PickerRun {
+    AppState state;
+    MainWindow window;
+    ClockEngine engine{state, window, FixedTime};
+    CityPicker picker{state, engine};
+
+    template <typename T> T* child(const char* name) const {
+        T* control = picker.findChild<T*>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+    // The longest page the list can hold.
+    void fillAllCities() {
+        state.regionFlags.fill(1);
+        picker.FillCitiesPage();
+    }
+};
+
+} // namespace
+
+class TestTextFit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void facesAreTheProgramsOwn_data();
+    void facesAreTheProgramsOwn();
+    void mainWindowRowsHoldEveryText_data();
+    void mainWindowRowsHoldEveryText();
+    void pickerFixedTextsFit();
+    void pickerListHoldsEveryNameInAColumn();
+    void pickerSelectionLineHoldsEveryName();
+    void aboutBoxTextsFit();
+    void everyTextFitsInAWiderFace();
+};
+
+void TestTextFit::facesAreTheProgramsOwn_data() {
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("8.25 pt bold") << 8.25 << true;
+    QTest::newRow("8.25 pt regular") << 8.25 << false;
+    QTest::newRow("9.75 pt bold") << 9.75 << true;
+    QTest::newRow("13.5 pt bold") << 13.5 << true;
+}
+
+// Every box was measured for Liberation Sans where "MS Sans Serif" is missing;
+// any other face found in their place (DejaVu Sans is far wider) would make
+// the dialogs widen themselves out of their drawn shape.
+void TestTextFit::facesAreTheProgramsOwn() {
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, bold);
+    const QFontInfo face(AppFont(pointSize, bold));
+    const QStringList expected = InWiderFace() ? QStringList{QStringLiteral("DejaVu Sans")}
+                                               : QStringList{QStringLiteral("MS Sans Serif"),
+                                                             QStringLiteral("Liberation Sans")};
+    QVERIFY2(expected.contains(face.family()), qPrintable(face.family()));
+    QCOMPARE(face.pointSizeF(), pointSize);
+    QCOMPARE(face.bold(), bold);
+}
+
+void TestTextFit::mainWindowRowsHoldEveryText_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("texts");
+    for (const char* city : {"city1", "city2"})
+        QTest::newRow(city) << city
+                            << (AllCities()
+                                << QStringLiteral("stad #1") << QStringLiteral("stad #2"));
+    for (const char* hour : {"lblTid1", "lblTid2"})
+        QTest::newRow(hour) << hour << HourTexts();
+    for (const char* minutes : {"lblTid3", "lblTid4"})
+        QTest::newRow(minutes) << minutes << MinutesTexts();
+}
+
+void TestTextFit::mainWindowRowsHoldEveryText() {
+    QFETCH(QString, label);
+    QFETCH(QStringList, texts);
+
+    MainWindow window;
+    auto* shown = window.findChild<QLabel*>(label);
+    QVERIFY(shown);
+    for (const QString& text : texts) {
+        shown->setText(text);
+        const QString fault = LabelOverflow(*shown);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+}
+
+void TestTextFit::pickerFixedTextsFit() {
+    PickerRun run;
+    const QList<QPushButton*> buttons = run.picker.findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 4);
+    for (const QPushButton* button : buttons) {
+        const QString fault = ButtonOverflow(*button);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    const QString fault = LabelOverflow(*run.child<QLabel>("lblLabel"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestTextFit::pickerListHoldsEveryNameInAColumn() {
+    PickerRun run;
+    // The list lays its columns out when it is first shown.
+    run.picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&run.picker));
+    auto* list = run.child<QListWidget>("lstBox");
+
+    QCOMPARE(list->count(), 7);
+    int widest = WidestEntry(*list);
+    QString fault = ListOverflow(*list);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    run.fillAllCities();
+    QCOMPARE(list->count(), 175);
+    widest = std::max(widest, WidestEntry(*list));
+    fault = ListOverflow(*list);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // A list grown for a wider face grows only as far as its widest name, or
+    // the selection line's, needs; the line above it and the window grow with it.
+    const auto* selected = run.child<QLabel>("lblSelected");
+    const int grown = list->width() - Px(5655);
+    QVERIFY(grown >= 0);
+    QCOMPARE(run.picker.width() - Px(5895), grown);
+    QCOMPARE(run.child<QLabel>("lblLabel")->width() - Px(5655), grown);
+    QCOMPARE(selected->geometry().right(), list->geometry().right());
+    if (grown > 0) {
+        int widestSelection = 0;
+        for (int row = 0; row < list->count(); ++row)
+            widestSelection =
+                std::max(widestSelection,
+                         LineWidth(selected->font(), list->item(row)->text() + " selected"));
+        QVERIFY(3 * widest > list->contentsRect().width() - 3 ||
+                widestSelection >= selected->contentsRect().width());
+    }
+}
+
+void TestTextFit::pickerSelectionLineHoldsEveryName() {
+    PickerRun run;
+    auto* list = run.child<QListWidget>("lstBox");
+    auto* selected = run.child<QLabel>("lblSelected");
+
+    const auto everySelection = [&] {
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            QCOMPARE(selected->text(), list->item(row)->text() + QStringLiteral(" selected"));
+            const QString fault = LabelOverflow(*selected);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    };
+    everySelection();
+    run.fillAllCities();
+    everySelection();
+}
+
+void TestTextFit::aboutBoxTextsFit() {
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1 && !InWiderFace())
+        QSKIP("tst_aboutbox holds the About box's texts at the ordinary scale");
+    QWidget mainWindow;
+    AboutBox box(&mainWindow);
+    const QList<QLabel*> labels = box.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 7);
+    for (const QLabel* label : labels) {
+        const QString fault = LabelOverflow(*label);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(box.rect().contains(label->geometry()), qPrintable(label->objectName()));
+    }
+    const auto* ok = box.findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    QVERIFY(ok);
+    const QString fault = ButtonOverflow(*ok);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(box.rect().contains(ok->geometry()));
+}
+
+void TestTextFit::everyTextFitsInAWiderFace() {
+    if (InWiderFace())
+        QSKIP("already running in the wider face");
+    const QStringList faces{QStringLiteral("DejaVuSans.ttf"),
+                            QStringLiteral("DejaVuSans-Bold.ttf")};
+    for (const QString& face : faces) {
+        if (!QFileInfo::exists(WiderFaceFolder + u'/' + face))
+            QSKIP("DejaVu Sans is not installed");
+    }
+    // A font configuration of its own that knows only the two DejaVu Sans
+    // faces: Liberation Sans and every other fallback are out of sight.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("faces")));
+    for (const QString& face : faces)
+        QVERIFY(QFile::link(WiderFaceFolder + u'/' + face, dir.filePath("faces/" + face)));
+    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(
+        QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>%1</dir>\n"
+                       "<cachedir>%2</cachedir>\n</fontconfig>\n")
+            .arg(dir.filePath(QStringLiteral("faces")), dir.filePath(QStringLiteral("cache")))
+            .toUtf8());
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    environment.insert(QLatin1String(WiderFaceVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains("PASS   : TestTextFit::pickerListHoldsEveryNameInAColumn()"),
+             output.constData());
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"
