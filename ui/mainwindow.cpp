@@ -72,9 +72,10 @@ const std::array<EntryRow, 8> Entries{{
     {"mnuM3", "mnu6", "About &Zonari", 0},
 }};
 
-// An ampersand in a city's name is part of the name, not an access key.
+// An ampersand in a city's name is part of the name, not an access key, and
+// a tab would move the rest of the name into the menu's shortcut column.
 QString PlainMenuText(const QString& text) {
-    return QString(text).replace(u'&', QStringLiteral("&&"));
+    return QString(text).replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
 }
 
 // "[*]" is Qt's marker for unsaved changes; doubled, it shows as written.
