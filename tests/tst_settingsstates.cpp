@@ -755,7 +755,7 @@ void TstSettingsStates::checkRows(const Rows& rows) {
     QCOMPARE(label("lblTid2")->text(), rows.hour2);
     QCOMPARE(label("lblTid4")->text(), u":05"_s);
     const auto caption = [](const QString& city) {
-        return "Change " + QString(city).replace(u'&', u"&&"_s);
+        return "Change " + QString(city).replace(u'&', u"&&"_s).replace(u'\t', u' ');
     };
     QCOMPARE(zonari_->window().findChild<QAction*>(u"mnu2"_s)->text(), caption(rows.city1));
     QCOMPARE(zonari_->window().findChild<QAction*>(u"mnu3"_s)->text(), caption(rows.city2));
