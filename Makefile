@@ -26,6 +26,27 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# A month of five-second ticks through the real main window, reporting memory
+# growth and wrong hours. A benchmark, not a test: `make test` leaves it out.
+.PHONY: soak
+soak: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target zonari-soak
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zonari-soak
+
+# Zonari against a bare Qt Widgets program of its shape, under an Xvfb of its
+# own: start-up, memory and idle cost, medians of BENCH_RUNS (7) runs of each,
+# idling BENCH_IDLE_SECONDS (60). Not a test either; it takes about 80 s.
+.PHONY: bench screenshot
+bench: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zonari zonari-floor zonari-bench-launch
+	scripts/bench $(BUILD)
+
+# docs/images: the main window, the city picker and the settings dialog at 14:05.
+screenshot: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zonari-screenshot
+	scripts/screenshot $(BUILD)
+
 # The prefix is compiled into the program (where its help page lies), so the
 # tree is configured for it before building and installing.
 install: deps $(BUILD)/CMakeCache.txt

@@ -1,10 +1,27 @@
 #include "ui/appfont.h"
 
+#include <QFontDatabase>
 #include <QStringList>
+
+namespace {
+
+// Asked for a family the machine lacks, Qt has fontconfig sort every installed
+// face before it tries the next family, and that on every start; looking the
+// face up among the installed families first costs a fraction of it.
+QStringList AppFamilies() {
+    const QString preferred = QStringLiteral("MS Sans Serif");
+    const QString fallback = QStringLiteral("Liberation Sans");
+    if (QFontDatabase::families().contains(preferred, Qt::CaseInsensitive))
+        return {preferred, fallback};
+    return {fallback};
+}
+
+} // namespace
 
 QFont AppFont(qreal pointSize, bool bold) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    static const QStringList families = AppFamilies();
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);

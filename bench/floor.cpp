@@ -1,0 +1,107 @@
+// The floor Zonari is measured against: the least a Qt Widgets program of
+// Zonari's shape costs. A fixed-size main window, centred, with a menu bar of
+// three menus, two rows of city, hour and minutes in bold labels, and a
+// five-second timer that reads the local time and refreshes the minutes.
+// Nothing of Zonari's own code is linked in, so whatever it costs beyond
+// this is Zonari's.
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <array>
+#include <ctime>
+
+namespace {
+
+// Zonari's client area and row geometry, in pixels.
+constexpr int ClientWidth = 313;
+constexpr int ClientHeight = 86;
+constexpr int TickMilliseconds = 5000;
+
+struct LabelRow {
+    int left, top, width, height;
+    Qt::Alignment alignment;
+};
+
+constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr auto Left = Qt::AlignLeft | Qt::AlignVCenter;
+
+// city, hour, minutes of the first row, then of the second
+const std::array<LabelRow, 6> Rows{{
+    {8, 16, 233, 17, Left},
+    {256, 16, 25, 17, Right},
+    {280, 16, 25, 17, Left},
+    {8, 48, 233, 17, Left},
+    {256, 48, 25, 17, Right},
+    {280, 48, 25, 17, Left},
+}};
+
+const std::array<const char*, 3> Menus{"&File", "&Options", "&Help"};
+
+QString LocalTimeText(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[64];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, format, &local);
+    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Floor"));
+    QFont bold = window.font();
+    bold.setBold(true);
+
+    auto* client = new QWidget(&window);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    window.setCentralWidget(client);
+    std::array<QLabel*, 6> labels{};
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        const LabelRow& row = Rows[i];
+        labels[i] = new QLabel(client);
+        labels[i]->setGeometry(row.left, row.top, row.width, row.height);
+        labels[i]->setAlignment(row.alignment);
+        labels[i]->setTextFormat(Qt::PlainText);
+        labels[i]->setFont(bold);
+    }
+
+    for (const char* caption : Menus)
+        window.menuBar()->addMenu(QString::fromLatin1(caption))->addAction(QStringLiteral("Entry"));
+
+    // Both rows hold their times before the window is shown.
+    labels[0]->setText(QStringLiteral("London"));
+    labels[3]->setText(QStringLiteral("New York City"));
+    const QString hour = LocalTimeText("%H");
+    const QString minutes = LocalTimeText(":%M");
+    for (std::size_t row : {0u, 3u}) {
+        labels[row + 1]->setText(hour);
+        labels[row + 2]->setText(minutes);
+    }
+
+    QTimer timer;
+    timer.setInterval(TickMilliseconds);
+    QObject::connect(&timer, &QTimer::timeout, [&labels] {
+        const QString now = LocalTimeText(":%M");
+        labels[2]->setText(now);
+        labels[5]->setText(now);
+    });
+    timer.start();
+
+    window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    window.layout()->activate();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect full = screen->geometry();
+        window.move(full.center() - window.rect().center());
+    }
+    window.show();
+    return QApplication::exec();
+}

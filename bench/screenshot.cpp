@@ -1,0 +1,63 @@
+// Renders Zonari's main window, city picker and settings dialog to PNG files,
+// as a fresh start in the working directory shows them at 14:05, so that the
+// pictures in the README and the docs change only when the windows do.
+// Run on the offscreen platform (scripts/screenshot does): the windows are
+// drawn by Qt itself, without a window manager's frame.
+//
+// Usage: zonari-screenshot OUTPUT-DIR
+#include "app/appstate.h"
+#include "app/zonari.h"
+#include "engine/timetext.h"
+#include "ui/citypicker.h"
+#include "ui/settingsdialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+TimeSample FixedTime() {
+    return TimeSample{QStringLiteral("14:05:09"), {}};
+}
+
+bool Save(QWidget& window, const QDir& dir, const char* name) {
+    const QString path = dir.filePath(QLatin1String(name));
+    if (window.grab().save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "zonari-screenshot: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zonari-screenshot OUTPUT-DIR\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "zonari-screenshot: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    AppState state;
+    Zonari zonari(state, FixedTime);
+    zonari.Main(QString());
+
+    // The picker as F3 opens it for the first row, on its regions page.
+    state.targetSlot = 1;
+    CityPicker picker(state, zonari.engine());
+    picker.show();
+    SettingsDialog settings(state, zonari.engine(), &zonari.window());
+    settings.show();
+    QApplication::processEvents();
+
+    const bool saved = Save(zonari.window(), dir, "main-window.png") &&
+                       Save(picker, dir, "city-picker.png") && Save(settings, dir, "settings.png");
+    return saved ? 0 : 1;
+}
