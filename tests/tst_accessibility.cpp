@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include "testprogram.h"
+
 // What a screen reader is told about Zonari's windows, asked the way it asks:
 // through each widget's accessible interface.
 
@@ -43,45 +45,14 @@ QString Description(QObject* object) {
     return Interface(object)->text(QAccessible::Description);
 }
 
-QByteArray Settings(const QByteArray& city1, const QByteArray& city2) {
-    return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
-           city2 + "\r\n";
-}
-
 // Zonari started in a folder of its own with the clock at a time the test
 // sets, the settings file written there first.
-struct Started {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    AppState state;
-    QString now = QStringLiteral("14:05:09");
-    std::unique_ptr<Zonari> zonari;
-
-    explicit Started(const QByteArray& settings = Settings("London", "New York City")) {
-        QDir::setCurrent(dir.path());
-        QFile file(QStringLiteral("ZONARI.INI"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(settings);
-        file.close();
-        HelpLauncher help{[](const QString&) { return QString(); },
-                          [](const QString&, const QStringList&) { return true; },
-                          [](const QUrl&) { return true; }};
-        zonari = std::make_unique<Zonari>(
-            state,
-            [this] {
-                return TimeSample{now, LocaleClock{}};
-            },
-            help);
-        zonari->Main(QString());
+struct Started : TestProgram {
+    explicit Started(const QByteArray& settings = SettingsWithCities("London", "New York City"))
+        : TestProgram(QStringLiteral("14:05:09"), settings) {
+        Main();
     }
-    ~Started() {
-        zonari.reset();
-        QDir::setCurrent(previousDir);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
 
-    MainWindow& window() { return zonari->window(); }
     QWidget* control(const char* name) { return window().findChild<QWidget*>(QLatin1String(name)); }
 
     // Through the Options menu and the picker, as a user picks a city.
@@ -279,7 +250,7 @@ void TestAccessibility::rowsReadCityAndTime_data() {
     QTest::addColumn<QString>("row1");
     QTest::addColumn<QString>("row2");
 
-    const QByteArray defaults = Settings("London", "New York City");
+    const QByteArray defaults = SettingsWithCities("London", "New York City");
     QTest::newRow("after start-up") << defaults << Step::None << "London, 14:05"
                                     << "New York City, 9:05";
     QTest::newRow("a tick in a new minute") << defaults << Step::TickNewMinute << "London, 14:06"
@@ -289,7 +260,7 @@ void TestAccessibility::rowsReadCityAndTime_data() {
     QTest::newRow("a city picked for row 2") << defaults << Step::PickCity << "London, 14:05"
                                              << "Tokyo, 23:05";
     QTest::newRow("a city without an hour")
-        << Settings("Atlantis", "Oslo") << Step::None << "Atlantis, --:05"
+        << SettingsWithCities("Atlantis", "Oslo") << Step::None << "Atlantis, --:05"
         << "Oslo, 15:05";
 }
 

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "testprogram.h"
+
 namespace {
 
 // One tick at a time text, and what both rows show after it. Zone code 0 (the
@@ -35,40 +37,10 @@ Q_DECLARE_METATYPE(Step)
 namespace {
 
 // The real program from the default settings file, on a clock whose text the
-// test sets, with a help launcher that starts nothing.
-struct Program {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    AppState state;
-    QString now;
-    std::unique_ptr<Zonari> zonari;
+// test sets.
+struct Program : TestProgram {
+    explicit Program(const QString& startText) : TestProgram(startText) { Main(); }
 
-    explicit Program(const QString& startText) : now(startText) {
-        QDir::setCurrent(dir.path());
-        HelpLauncher inert{[](const QString&) { return QString(); },
-                           [](const QString&, const QStringList&) { return true; },
-                           [](const QUrl&) { return true; }};
-        zonari = std::make_unique<Zonari>(
-            state,
-            [this] {
-                return TimeSample{now, LocaleClock{}};
-            },
-            inert);
-        zonari->Main(QString());
-    }
-    ~Program() {
-        zonari.reset();
-        QDir::setCurrent(previousDir);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    QString label(const char* name) {
-        return zonari->window().findChild<QLabel*>(QLatin1String(name))->text();
-    }
-    QAction* entry(const char* name) {
-        return zonari->window().findChild<QAction*>(QLatin1String(name));
-    }
     QTimer* timer1() { return zonari->window().findChild<QTimer*>(QStringLiteral("Timer1")); }
 
     // Both rows as one text, so a failure shows the whole window at once.
@@ -82,20 +54,6 @@ struct Program {
 QString ExpectedRows(const Step& step) {
     return QStringLiteral("London %1%2 | New York City %3%4")
         .arg(step.london, step.minutes, step.newYork, step.minutes);
-}
-
-// Runs the steps inside the modal loop of the dialog that the opener shows,
-// once it is the active modal window.
-void WhenModal(std::function<void(QWidget*)> steps) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->deleteLater();
-        steps(dialog);
-    });
-    timer->start(10);
 }
 
 } // namespace

@@ -31,21 +31,6 @@ struct Program : TestProgram {
     }
 };
 
-// Runs the steps inside the modal loop of the dialog that the opener shows,
-// once it is the active modal window; the opener returns when a step puts the
-// dialog away.
-void WhenModal(std::function<void(QWidget*)> steps) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->deleteLater();
-        steps(dialog);
-    });
-    timer->start(10);
-}
-
 QPushButton* Button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QLatin1String(name));
 }
