@@ -66,6 +66,10 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
         hour = NextDigitRun(text, hour.start + hour.length);
     if (hour.start < 0)
         return parsed;
+    // No clock writes such an hour (24 and more, or above 12 on a 12-hour
+    // clock): showing no hour beats showing a wrong one.
+    if (hour.value > (twelveHour ? 12 : 23))
+        return parsed;
 
     const qsizetype hourEnd = hour.start + hour.length;
     const DigitRun minute = NextDigitRun(text, hourEnd);

@@ -119,6 +119,8 @@ void TstTimeText::noHourFound_data() {
     QTest::newRow("hour at the very end") << "at 14";
     QTest::newRow("hour without minute digits") << "14 h";
     QTest::newRow("only a long number") << "2024";
+    QTest::newRow("hour no 24-hour clock writes") << "24:05:09";
+    QTest::newRow("hour no 12-hour clock writes") << "13:05:09 PM";
     QTest::newRow("minute run of three digits") << "14:055";
     QTest::newRow("Chinese numerals") << u"十二時五分九秒"_qs;
     QTest::newRow("Chinese numerals, minute in digits") << u"〇時59分九秒"_qs;
