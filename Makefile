@@ -6,8 +6,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 PKG_BUILD ?= build-package
+# `make fuzz` and `make test-sanitize` build in trees of their own.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+ASAN_BUILD ?= build-asan
 
-.PHONY: all deps build run test clean install package check-package deps-package
+.PHONY: all deps build run test clean install package check-package deps-package fuzz test-sanitize
 
 all: build
 
@@ -71,5 +75,23 @@ package: deps-package
 check-package: package
 	lintian --fail-on error $(PKG_BUILD)/zonari_*.deb
 
+# libFuzzer needs clang: the fuzz targets and zonaricore are built with it,
+# with coverage and the sanitizers, and each target runs FUZZ_SECONDS.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DZONARI_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_timetext fuzz_settings
+	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The program and every test with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the first report fails the test it comes from.
+test-sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZONARI_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(abspath tests/sanitize.supp):print_suppressions=0 \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(PKG_BUILD)
+	rm -rf $(BUILD) $(PKG_BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)

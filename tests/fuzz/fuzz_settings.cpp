@@ -1,0 +1,111 @@
+// libFuzzer target for the settings reader: every input becomes ZONARI.INI
+// in a folder of this process's own, and ReadSettings reads it there into a
+// fresh AppState, exactly as at start-up.
+
+#include "settings/settingsfile.h"
+#include "settings/zonechoices.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
+                               "[Default Cities]\r\nLondon\r\nNew York City\r\n";
+
+void Require(bool holds, const char* property) {
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz_settings: %s does not hold\n", property);
+    std::abort();
+}
+
+// One folder for the whole run; libFuzzer's own paths may be relative, so
+// the working directory is changed only for the length of one input.
+class SettingsFolder {
+public:
+    SettingsFolder() {
+        Require(folder_.isValid(), "a temporary folder");
+        Require(::getcwd(home_, sizeof home_) != nullptr, "a known working directory");
+    }
+    void enter() { Require(::chdir(folder_.path().toLocal8Bit().constData()) == 0, "chdir in"); }
+    void leave() { Require(::chdir(home_) == 0, "chdir back"); }
+
+private:
+    QTemporaryDir folder_;
+    char home_[4096] = {};
+};
+
+void WriteSettingsFile(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(SettingsFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Require(fd >= 0, "ZONARI.INI written");
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(fd, data + done, size - done);
+        Require(written > 0, "ZONARI.INI written");
+        done += std::size_t(written);
+    }
+    ::close(fd);
+}
+
+qsizetype CharacterCount(const QString& text) {
+    qsizetype count = 0;
+    for (const QChar unit : text) {
+        if (!unit.isLowSurrogate())
+            ++count;
+    }
+    return count;
+}
+
+bool SameValues(const AppState& a, const AppState& b) {
+    return a.zoneLine == b.zoneLine && a.zoneCode == b.zoneCode &&
+           a.clockFormatLine == b.clockFormatLine && a.defaultCity1 == b.defaultCity1 &&
+           a.defaultCity2 == b.defaultCity2;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static SettingsFolder folder;
+    folder.enter();
+    WriteSettingsFile(data, size);
+
+    AppState state;
+    ReadSettings(state);
+
+    Require(state.zoneLine.startsWith(u"Zone="), "the zone line begins with \"Zone=\"");
+    Require(state.zoneCode == ZoneCodeFromLine(state.zoneLine), "the zone code of the zone line");
+    Require(state.clockFormatLine != u"24", "a clock-format line of 24 read as 24h");
+    for (const QString* value :
+         {&state.zoneLine, &state.clockFormatLine, &state.defaultCity1, &state.defaultCity2})
+        Require(CharacterCount(*value) <= MaxSettingsItemChars, "no item beyond the longest");
+
+    // The file is left as it was or replaced by the default file, and nothing
+    // else appears beside it.
+    QFile file(QString::fromLatin1(SettingsFileName));
+    Require(file.open(QIODevice::ReadOnly), "ZONARI.INI still there");
+    const QByteArray after = file.readAll();
+    file.close();
+    const QByteArray before(reinterpret_cast<const char*>(data), qsizetype(size));
+    Require(after == before || after == DefaultFile, "the file unchanged or the default file");
+    Require(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot) ==
+                QStringList{QString::fromLatin1(SettingsFileName)},
+            "no file but ZONARI.INI");
+
+    // What is left reads back to the same values, so the next start agrees.
+    AppState again;
+    ReadSettings(again);
+    Require(SameValues(state, again), "the file read again gives the same values");
+
+    folder.leave();
+    return 0;
+}
