@@ -1,7 +1,9 @@
 #include "app/centreonscreen.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 namespace {
@@ -22,11 +24,31 @@ QPoint CentredPosition(QSize screen, QSize window) {
                   CentredStart(screen.height(), window.height()));
 }
 
+namespace {
+
+// Before a window is first mapped the window manager has not told its frame;
+// the frame of a window already on screen is the best guess of the one it
+// will get.
+QMargins ExpectedFrame(const QWidget& window) {
+    if (window.frameGeometry() != window.geometry())
+        return {};
+    const QList<QWindow*> shown = QGuiApplication::topLevelWindows();
+    for (const QWindow* other : shown) {
+        if (other->isVisible() && !other->frameMargins().isNull())
+            return other->frameMargins();
+    }
+    return {};
+}
+
+} // namespace
+
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect full = screen->geometry();
     // move() places the frame's corner, so the frame's size is what is centred.
-    window.move(full.topLeft() + CentredPosition(full.size(), window.frameGeometry().size()));
+    const QMargins frame = ExpectedFrame(window);
+    const QSize outer = window.frameGeometry().size().grownBy(frame);
+    window.move(full.topLeft() + CentredPosition(full.size(), outer));
 }

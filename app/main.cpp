@@ -3,8 +3,15 @@
 #include "app/zonari.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char* argv[]) {
+    // The argument string is the command line as given, taken before
+    // QApplication removes the options it knows itself, so that
+    // "/AUTOSTART -reverse" is not mistaken for the switch.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     // QApplication sets the C locale from the environment, so the time text
     // follows the user's LC_TIME.
     QApplication app(argc, argv);
@@ -14,6 +21,6 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("zonari"));
     AppState state;
     Zonari zonari(state, CurrentLocalTime);
-    zonari.Main(ArgumentString(QCoreApplication::arguments()));
+    zonari.Main(ArgumentString(arguments));
     return QApplication::exec();
 }

@@ -247,4 +247,10 @@ caption_is Zonari || fail "normal start: the caption is '$(caption)', not 'Zonar
 check_centred "normal start"
 stopped "$zonari_pid"
 
+# --- the switch followed by an option Qt knows itself is no switch: a normal start
+run_zonari /AUTOSTART -reverse
+within 10 find_window || fail "/AUTOSTART -reverse: no window of zonari appeared"
+within 5 is_state Normal || fail "/AUTOSTART -reverse: WM_STATE is '$(wm_state)', not Normal"
+stopped "$zonari_pid"
+
 echo "PASS"
