@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 

@@ -43,7 +43,11 @@ struct TestProgram {
                               return true;
                           }};
         zonari = std::make_unique<Zonari>(
-            state, [this] { return TimeSample{now, LocaleClock{}}; }, help);
+            state,
+            [this] {
+                return TimeSample{now, LocaleClock{}};
+            },
+            help);
     }
     ~TestProgram() {
         zonari.reset();

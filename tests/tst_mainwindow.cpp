@@ -193,7 +193,8 @@ void TstMainWindow::menusAfterStartup() {
 // A city's name is shown as written: no access key in the menu, no marker in
 // the caption, no markup in the label.
 void TstMainWindow::outsideTextShowsPlainly() {
-    Started f(QStringLiteral("14:05:09"), SettingsWithCities("[*] Rock & <b>Roll</b>", "Tokyo\tJapan"));
+    Started f(QStringLiteral("14:05:09"),
+              SettingsWithCities("[*] Rock & <b>Roll</b>", "Tokyo\tJapan"));
     QCOMPARE(f.label("city1")->text(), QStringLiteral("[*] Rock & <b>Roll</b>"));
     QCOMPARE(f.label("city1")->textFormat(), Qt::PlainText);
     QCOMPARE(f.entry("mnu2")->text(), QStringLiteral("Change [*] Rock && <b>Roll</b>"));
