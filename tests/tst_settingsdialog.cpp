@@ -29,6 +29,8 @@
 #include <QtMath>
 #include <QtTest>
 
+#include "textoverflow.h"
+
 #include <array>
 #include <functional>
 
@@ -201,62 +203,6 @@ QStringList ExpectedLabels() {
     for (const ZoneRow& row : ZoneRows)
         labels << QLatin1String(row.label);
     return labels;
-}
-
-// Whether a control's fixed text is whole inside the box it was given.
-QString TextOverflow(const QWidget& control) {
-    const QFontMetrics metrics(control.font());
-    const auto lineWidth = [&](const QString& text) {
-        return qCeil(QFontMetricsF(control.font()).horizontalAdvance(text));
-    };
-    const auto tooSmall = [&](const QString& text, QSize need, QSize box) {
-        if (need.width() <= box.width() && need.height() <= box.height())
-            return QString();
-        return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
-            .arg(control.objectName(), text)
-            .arg(need.width())
-            .arg(need.height())
-            .arg(box.width())
-            .arg(box.height());
-    };
-
-    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        const QRect box = label->contentsRect();
-        if (label->wordWrap())
-            return tooSmall(label->text(),
-                            metrics.boundingRect(box, Qt::TextWordWrap, label->text()).size(),
-                            box.size());
-        return tooSmall(label->text(), QSize(lineWidth(label->text()), metrics.height()),
-                        box.size());
-    }
-    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect box =
-            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        const QString shown = QString(button->text()).remove(QLatin1Char('&'));
-        return tooSmall(shown, QSize(lineWidth(shown), metrics.height()), box.size());
-    }
-    if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
-        // The caption sits inside the frame with a small indent on either side.
-        const QSize box(frame->width() - 2 * Px(120), frame->height());
-        return tooSmall(frame->title(), QSize(lineWidth(frame->title()), metrics.height()), box);
-    }
-    if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        const QRect box = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                        QStyle::SC_ComboBoxEditField, list);
-        for (int i = 0; i < list->count(); ++i) {
-            const QString text = list->itemText(i);
-            const QString fault =
-                tooSmall(text, QSize(lineWidth(text), metrics.height()), box.size());
-            if (!fault.isEmpty())
-                return fault;
-        }
-    }
-    return {};
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 
 #include <algorithm>
 
+#include "textoverflow.h"
+
 // Whether every text the windows can show is whole in its box. CTest runs
 // this once at the ordinary scale and once with QT_SCALE_FACTOR=2, where the
 // glyphs are hinted for twice the pixels and come out of other widths; each
@@ -45,48 +47,6 @@ const QString WiderFaceFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu
 
 bool InWiderFace() {
     return qEnvironmentVariableIsSet(WiderFaceVariable);
-}
-
-QString Overflow(const QWidget& control, const QString& text, QSize need, QSize box) {
-    if (need.width() <= box.width() && need.height() <= box.height())
-        return {};
-    return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
-        .arg(control.objectName(), text)
-        .arg(need.width())
-        .arg(need.height())
-        .arg(box.width())
-        .arg(box.height());
-}
-
-int LineWidth(const QFont& font, const QString& text) {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
-}
-
-// A label's text in its own font against the inside of its frame; a wrapping
-// label's lines against its height.
-QString LabelOverflow(const QLabel& label) {
-    const QRect box = label.contentsRect();
-    const QFontMetrics metrics(label.font());
-    const QString text = label.text();
-    if (label.wordWrap())
-        return Overflow(label, text, metrics.boundingRect(box, Qt::TextWordWrap, text).size(),
-                        box.size());
-    return Overflow(label, text, QSize(LineWidth(label.font(), text), metrics.height()),
-                    box.size());
-}
-
-// A button's caption, its access-key marker aside, inside the room the style
-// leaves within the bevel.
-QString ButtonOverflow(const QPushButton& button) {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    const QRect box =
-        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    const QString shown = QString(button.text()).remove(QLatin1Char('&'));
-    return Overflow(button, shown,
-                    QSize(LineWidth(button.font(), shown), button.fontMetrics().height()),
-                    box.size());
 }
 
 // Every entry of a list, with the margins its delegate draws around the
@@ -242,7 +202,7 @@ void TestTextFit::mainWindowRowsHoldEveryText() {
     QVERIFY(shown);
     for (const QString& text : texts) {
         shown->setText(text);
-        const QString fault = LabelOverflow(*shown);
+        const QString fault = TextOverflow(*shown);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 }
@@ -252,10 +212,10 @@ void TestTextFit::pickerFixedTextsFit() {
     const QList<QPushButton*> buttons = run.picker.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 4);
     for (const QPushButton* button : buttons) {
-        const QString fault = ButtonOverflow(*button);
+        const QString fault = TextOverflow(*button);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
-    const QString fault = LabelOverflow(*run.child<QLabel>("lblLabel"));
+    const QString fault = TextOverflow(*run.child<QLabel>("lblLabel"));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -305,7 +265,7 @@ void TestTextFit::pickerSelectionLineHoldsEveryName() {
         for (int row = 0; row < list->count(); ++row) {
             list->setCurrentRow(row);
             QCOMPARE(selected->text(), list->item(row)->text() + QStringLiteral(" selected"));
-            const QString fault = LabelOverflow(*selected);
+            const QString fault = TextOverflow(*selected);
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
     };
@@ -322,13 +282,13 @@ void TestTextFit::aboutBoxTextsFit() {
     const QList<QLabel*> labels = box.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 7);
     for (const QLabel* label : labels) {
-        const QString fault = LabelOverflow(*label);
+        const QString fault = TextOverflow(*label);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(box.rect().contains(label->geometry()), qPrintable(label->objectName()));
     }
     const auto* ok = box.findChild<QPushButton*>(QStringLiteral("cmdOk"));
     QVERIFY(ok);
-    const QString fault = ButtonOverflow(*ok);
+    const QString fault = TextOverflow(*ok);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(box.rect().contains(ok->geometry()));
 }

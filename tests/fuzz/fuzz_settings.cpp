@@ -56,15 +56,6 @@ void WriteSettingsFile(const std::uint8_t* data, std::size_t size) {
     ::close(fd);
 }
 
-qsizetype CharacterCount(const QString& text) {
-    qsizetype count = 0;
-    for (const QChar unit : text) {
-        if (!unit.isLowSurrogate())
-            ++count;
-    }
-    return count;
-}
-
 bool SameValues(const AppState& a, const AppState& b) {
     return a.zoneLine == b.zoneLine && a.zoneCode == b.zoneCode &&
            a.clockFormatLine == b.clockFormatLine && a.defaultCity1 == b.defaultCity1 &&
@@ -86,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(state.clockFormatLine != u"24", "a clock-format line of 24 read as 24h");
     for (const QString* value :
          {&state.zoneLine, &state.clockFormatLine, &state.defaultCity1, &state.defaultCity2})
-        Require(CharacterCount(*value) <= MaxSettingsItemChars, "no item beyond the longest");
+        Require(value->toUcs4().size() <= MaxSettingsItemChars, "no item beyond the longest");
 
     // The file is left as it was or replaced by the default file, and nothing
     // else appears beside it.
