@@ -1,9 +1,12 @@
 #include "app/appstate.h"
+#include "app/displayplatform.h"
 #include "app/localtime.h"
 #include "app/zonari.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     // The argument string is the command line as given, taken before
@@ -12,6 +15,13 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Qt itself would abort without a display, with a hint about reinstalling
+    // and a core file in the settings folder; one plain line says what is
+    // missing, and nothing is written.
+    if (!ChooseDisplayPlatform(argc, argv)) {
+        std::fputs("zonari: cannot open a display: set DISPLAY or WAYLAND_DISPLAY\n", stderr);
+        return 1;
+    }
     // QApplication sets the C locale from the environment, so the time text
     // follows the user's LC_TIME.
     QApplication app(argc, argv);

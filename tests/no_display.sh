@@ -1,0 +1,50 @@
+#!/bin/sh
+# The real program with no display to reach, neither X nor Wayland, and no
+# platform chosen: one plain line on stderr, exit status 1, nothing written in
+# its working folder (no settings file, no core file).
+# Usage: no_display.sh ZONARI-BINARY
+set -u
+
+zonari=${1:?usage: no_display.sh ZONARI-BINARY}
+case $zonari in
+/*) ;;
+*) zonari=$PWD/$zonari ;;
+esac
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/work" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- stderr:" >&2
+    cat "$scratch/stderr" >&2
+    exit 1
+}
+
+# A DISPLAY naming a server that is not there counts as none, and so does an
+# empty runtime folder where the Wayland socket would be.
+for display in unset ":$$9"; do
+    (
+        cd "$scratch/work" || exit 99
+        ulimit -c unlimited 2>/dev/null
+        if [ "$display" = unset ]; then
+            unset DISPLAY
+        else
+            DISPLAY=$display
+            export DISPLAY
+        fi
+        exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u WAYLAND_SOCKET \
+            XDG_RUNTIME_DIR="$scratch/runtime" timeout -k 2 20 "$zonari"
+    ) >"$scratch/stdout" 2>"$scratch/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "DISPLAY $display: exit status $status, not 1"
+    [ "$(cat "$scratch/stderr")" = "zonari: cannot open a display: set DISPLAY or WAYLAND_DISPLAY" ] ||
+        fail "DISPLAY $display: not the one line that names what is missing"
+    [ ! -s "$scratch/stdout" ] || fail "DISPLAY $display: wrote to stdout: $(cat "$scratch/stdout")"
+    left=$(ls -A "$scratch/work")
+    [ -z "$left" ] || fail "DISPLAY $display: left in its folder: $left"
+    echo "DISPLAY $display: exit 1, one line, nothing written"
+done
+echo PASS
