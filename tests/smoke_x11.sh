@@ -33,59 +33,8 @@ if [ ! -x "$zonari" ]; then
     exit 1
 fi
 
-scratch=$(mktemp -d)
-pids=""
-cleanup() {
-    trap - EXIT INT TERM
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in $pids; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'echo "FAIL: interrupted or out of time" >&2; exit 1' INT TERM
-started() { pids="$pids $1"; }
-stopped() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-    pids=$(echo "$pids" | sed "s/ $1\$//; s/ $1 / /")
-}
-
-# Ends the run, through the traps above, if it takes longer than it may.
-script=$$
-watchdog() {
-    sleep "$WHOLE_RUN_SECONDS" &
-    nap=$!
-    trap 'kill "$nap" 2>/dev/null; wait "$nap"; exit 0' TERM
-    wait "$nap" && kill -TERM "$script"
-}
-watchdog 2>/dev/null &
-started $!
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "$scratch/zonari.log" ]; then
-        echo "--- what zonari wrote:" >&2
-        tail -n 20 "$scratch/zonari.log" >&2
-    fi
-    exit 1
-}
-
-# Polls a command until it succeeds, for at most the given seconds.
-within() {
-    seconds=$1
-    shift
-    tries=$((seconds * 50))
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        tries=$((tries - 1))
-        sleep 0.02
-    done
-    return 1
-}
+. "$(dirname "$0")/script-lib.sh"
+logs=zonari.log
 
 # --- the X server and the window manager, on a display number Xvfb picks free
 Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset \

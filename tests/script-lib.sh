@@ -1,0 +1,67 @@
+# Shared by the tests that run the real program from a shell script; sourced,
+# not run. The script sets WHOLE_RUN_SECONDS first. Gives a scratch folder,
+# the bookkeeping of every process started (each ended by its pid on exit),
+# a watchdog over the whole run and bounded polling.
+
+scratch=$(mktemp -d)
+pids=""
+cleanup() {
+    trap - EXIT INT TERM
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in $pids; do
+        wait "$pid" 2>/dev/null
+    done
+    # Processes that are not children of this shell (a compositor's session
+    # process) cannot be waited for; give them a moment before removing the
+    # folder they may still write to.
+    sleep 0.2
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'echo "FAIL: interrupted or out of time" >&2; exit 1' INT TERM
+started() { pids="$pids $1"; }
+stopped() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    forget "$1"
+}
+# For a process that ended by itself and was waited for.
+forget() { pids=$(echo "$pids" | sed "s/ $1\$//; s/ $1 / /"); }
+
+# Ends the run, through the traps above, if it takes longer than it may.
+script=$$
+watchdog() {
+    sleep "$WHOLE_RUN_SECONDS" &
+    nap=$!
+    trap 'kill "$nap" 2>/dev/null; wait "$nap"; exit 0' TERM
+    wait "$nap" && kill -TERM "$script"
+}
+watchdog 2>/dev/null &
+started $!
+
+# The logs in the scratch folder worth seeing when a check fails.
+logs=""
+fail() {
+    echo "FAIL: $*" >&2
+    for log in $logs; do
+        if [ -s "$scratch/$log" ]; then
+            echo "--- $log:" >&2
+            tail -n 20 "$scratch/$log" >&2
+        fi
+    done
+    exit 1
+}
+
+# Polls a command until it succeeds, for at most the given seconds of the
+# clock (a slow command is tried fewer times, not for longer).
+within() {
+    until=$(($(date +%s%3N) + $1 * 1000))
+    shift
+    while :; do
+        "$@" && return 0
+        [ "$(date +%s%3N)" -lt "$until" ] || return 1
+        sleep 0.02
+    done
+}
