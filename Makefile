@@ -11,7 +11,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps build run test clean install package check-package deps-package fuzz test-sanitize
+.PHONY: all deps build run test clean install package check-package deps-package fuzz test-sanitize \
+	deps-fuzz deps-sessions test-sessions
 
 all: build
 
@@ -27,8 +28,17 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/zonari $(ARGS)
 
+# The tests in real desktop sessions are left out; `make test-sessions` runs them.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE sessions
+
+deps-sessions:
+	@scripts/install-deps sessions
+
+# The real program in KDE Plasma's and weston's Wayland sessions, each
+# compositor started headless with its XWayland.
+test-sessions: deps-sessions build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L sessions
 
 # A month of five-second ticks through the real main window, reporting memory
 # growth and wrong hours. A benchmark, not a test: `make test` leaves it out.
@@ -77,7 +87,10 @@ check-package: package
 
 # libFuzzer needs clang: the fuzz targets and zonaricore are built with it,
 # with coverage and the sanitizers, and each target runs FUZZ_SECONDS.
-fuzz: deps
+deps-fuzz:
+	@scripts/install-deps fuzz
+
+fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_COMPILER=clang++ -DZONARI_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_timetext fuzz_settings
@@ -91,7 +104,7 @@ test-sanitize: deps
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(abspath tests/sanitize.supp):print_suppressions=0 \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE sessions
 
 clean:
 	rm -rf $(BUILD) $(PKG_BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
