@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real program with no display to reach, neither X nor Wayland, and no
 # platform chosen: one plain line on stderr, exit status 1, nothing written in
-# its working folder (no settings file, no core file).
+# its working folder (no settings file, no core file). A platform the user
+# chooses still wins: on the offscreen one the program runs.
 # Usage: no_display.sh ZONARI-BINARY
 set -u
 
@@ -46,5 +47,22 @@ for display in unset ":$$9"; do
     left=$(ls -A "$scratch/work")
     [ -z "$left" ] || fail "DISPLAY $display: left in its folder: $left"
     echo "DISPLAY $display: exit 1, one line, nothing written"
+done
+# Chosen in the environment or on the command line, with no display either.
+for choice in QT_QPA_PLATFORM=offscreen "-platform offscreen" "--platform offscreen"; do
+    rm -rf "$scratch/work" && mkdir "$scratch/work"
+    case $choice in
+    -*) variable="" arguments=$choice ;;
+    *) variable=$choice arguments="" ;;
+    esac
+    # shellcheck disable=SC2086
+    (cd "$scratch/work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM \
+        $variable XDG_RUNTIME_DIR="$scratch/runtime" timeout 3 "$zonari" $arguments) \
+        >"$scratch/stdout" 2>"$scratch/stderr"
+    status=$?
+    # Still running when the timeout ended it: it started.
+    [ "$status" -eq 124 ] || fail "$choice: exit status $status; it did not keep running"
+    [ -f "$scratch/work/ZONARI.INI" ] || fail "$choice: no settings file written"
+    echo "$choice: runs"
 done
 echo PASS
