@@ -15,7 +15,7 @@ exec sleep 600
 HOLD
     chmod +x "$scratch/hold"
     "$scratch/kwin_wayland" --virtual --xwayland --socket zonari-session --width 1280 --height 1024 \
-        --exit-with-session "$scratch/hold" >"$scratch/kwin.log" 2>&1 &
+        --exit-with-session "$scratch/hold" </dev/null >"$scratch/kwin.log" 2>&1 &
     started $!
     kwin=$!
     logs="$logs kwin.log"

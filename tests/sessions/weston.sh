@@ -15,7 +15,7 @@ private_folders
 session_bus
 
 weston --backend=headless-backend.so --xwayland --socket=zonari-session --width=1280 \
-    --height=1024 --idle-time=0 >"$scratch/weston.log" 2>&1 &
+    --height=1024 --idle-time=0 </dev/null >"$scratch/weston.log" 2>&1 &
 started $!
 weston=$!
 logs="$logs weston.log zonari.log"
