@@ -1,9 +1,9 @@
-# Shared by the session tests; sourced, not run, after WHOLE_RUN_SECONDS is
-# set. Besides the helpers of every script test: a private D-Bus session bus
+# Shared by the session tests; sourced, not run, once WHOLE_RUN_SECONDS and
+# `here` (the folder of these scripts) are set. Besides the helpers of every script test: a private D-Bus session bus
 # and a private XDG_RUNTIME_DIR, HOME and XDG folders, so that nothing of the
 # machine's own session is used or touched.
 
-. "$(dirname "$0")/../script-lib.sh"
+. "$here/../script-lib.sh"
 
 need_tools() {
     missing=""
