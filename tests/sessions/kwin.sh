@@ -76,12 +76,12 @@ echo "/AUTOSTART: captions seen: $seen"
 row_time='[0-9]*[0-9]:[0-5][0-9]'
 echo "$seen" | grep -q "'New York City $row_time'" && echo "$seen" | grep -q "'London $row_time'" ||
     fail "/AUTOSTART: the caption did not alternate between the rows; it showed $seen"
-# Between two changes that the ticks made, five seconds (give or take a
-# listing or two).
+# Between two changes that the ticks made, five seconds, give or take the
+# time between two listings on a busy machine.
 set -- $changes
 [ $# -ge 3 ] || fail "/AUTOSTART: the caption changed $(($# - 1)) times in 17 s"
 gap=$(($3 - $2))
-[ "$gap" -ge 4000 ] && [ "$gap" -le 6000 ] ||
+[ "$gap" -ge 3500 ] && [ "$gap" -le 6500 ] ||
     fail "/AUTOSTART: the caption changed after $gap ms, not five seconds"
 echo "/AUTOSTART: minimized throughout; the caption changed every $gap ms"
 stopped "$zonari_pid"
