@@ -30,12 +30,6 @@ const char* LangInfo(nl_item item, locale_t loc) {
     return loc == LC_GLOBAL_LOCALE ? nl_langinfo(item) : nl_langinfo_l(item, loc);
 }
 
-// glibc hands the wide designators out through the narrow interface.
-QString WideLangInfo(nl_item item, locale_t loc) {
-    const auto* text = reinterpret_cast<const wchar_t*>(LangInfo(item, loc));
-    return text ? QString::fromWCharArray(text) : QString();
-}
-
 LocaleClock ClockOf(locale_t loc) {
     LocaleClock clock;
     clock.known = true;
@@ -51,8 +45,6 @@ LocaleClock ClockOf(locale_t loc) {
         if (*p)
             ++p;
     }
-    clock.am = WideLangInfo(_NL_WAM_STR, loc);
-    clock.pm = WideLangInfo(_NL_WPM_STR, loc);
     return clock;
 }
 

@@ -43,6 +43,17 @@ bool IsSigned(const QString& text, const DigitRun& run) {
     return before == u'+' || before == u'-' || before == QChar(0x2212);
 }
 
+// Zone abbreviations are Latin letters, and some end in digits (UTC12, as
+// TZ='<UTC12>-1' names its zone): a run right behind such a letter is part of
+// the name. Letters of other scripts may stand right before the hour
+// (Tibetan), so only Latin ones count.
+bool EndsZoneName(const QString& text, const DigitRun& run) {
+    if (run.start == 0)
+        return false;
+    const char16_t before = text.at(run.start - 1).unicode();
+    return (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z');
+}
+
 bool EndsWithDesignator(const QString& text) {
     return text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"));
 }
@@ -58,11 +69,12 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
         EndsWithDesignator(text) || (sample.clock.known && sample.clock.twelveHour);
     parsed.mode = twelveHour ? ClockMode::US : ClockMode::Normal;
 
-    // The hour is the first unsigned run of one or two digits, wherever it
-    // stands, so leading zeros, one-digit hours, a designator or a zone name in
-    // front all read right. Longer runs (a year, say) cannot be an hour.
+    // The hour is the first run of one or two digits, wherever it stands, that
+    // belongs to no zone name, so leading zeros, one-digit hours, a designator
+    // or a zone name in front all read right. Longer runs (a year, say) cannot
+    // be an hour.
     DigitRun hour = NextDigitRun(text, 0);
-    while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour)))
+    while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour) || EndsZoneName(text, hour)))
         hour = NextDigitRun(text, hour.start + hour.length);
     if (hour.start < 0)
         return parsed;

@@ -11,8 +11,6 @@ enum class ClockMode { US, Normal }; // 12-hour and 24-hour clock
 struct LocaleClock {
     bool known = false;
     bool twelveHour = false;
-    QString am; // the locale's own designators, possibly empty
-    QString pm;
 };
 
 // The local time of day as the user's regional long-time format writes it,
