@@ -54,6 +54,21 @@ bool EndsZoneName(const QString& text, const DigitRun& run) {
     return (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z');
 }
 
+// The hour where the locale's own format puts it: the run that begins
+// there, after the blanks a padded hour (%k, %l) starts with.
+DigitRun PlacedHour(const QString& text, const LocaleClock& clock) {
+    if (!clock.known || clock.hourAt < 0 || clock.hourAt > text.size())
+        return {};
+    const DigitRun run = NextDigitRun(text, clock.hourAt);
+    if (run.start < 0 || run.length > 2)
+        return {};
+    for (qsizetype i = clock.hourAt; i < run.start; ++i) {
+        if (text.at(i) != u' ')
+            return {};
+    }
+    return run;
+}
+
 bool EndsWithDesignator(const QString& text) {
     return text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"));
 }
@@ -73,7 +88,11 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
     // belongs to no zone name, so leading zeros, one-digit hours, a designator
     // or a zone name in front all read right. Longer runs (a year, say) cannot
     // be an hour.
-    DigitRun hour = NextDigitRun(text, 0);
+    // Where the locale's format places the hour, nothing else can be taken
+    // for it, whatever a zone name before it holds.
+    DigitRun hour = PlacedHour(text, sample.clock);
+    if (hour.start < 0)
+        hour = NextDigitRun(text, 0);
     while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour) || EndsZoneName(text, hour)))
         hour = NextDigitRun(text, hour.start + hour.length);
     if (hour.start < 0)

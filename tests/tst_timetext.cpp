@@ -11,8 +11,8 @@ TimeSample TextOnly(const QString& text) {
     return TimeSample{text, LocaleClock{}};
 }
 
-TimeSample WithLocale(const QString& text, bool twelveHour) {
-    return TimeSample{text, LocaleClock{true, twelveHour}};
+TimeSample WithLocale(const QString& text, bool twelveHour, qsizetype hourAt = -1) {
+    return TimeSample{text, LocaleClock{true, twelveHour, hourAt}};
 }
 
 } // namespace
@@ -168,6 +168,19 @@ void TstTimeText::localeDecidesTwelveHour_data() {
         << WithLocale(u"႑႓:႐႕:႐႙ ဝၢႆးဝၼ်း"_qs, false) << N << 13 << ":05";
     QTest::newRow("Arabic designator, zone name ending in digits first")
         << WithLocale(u"UTC12 07:18:54 م"_qs, true) << US << 7 << ":18";
+    // Where the locale's format places the hour, that place decides.
+    QTest::newRow("hour placed after a zone name of digits")
+        << WithLocale(u"12 07:18:54 م"_qs, true, 3) << US << 7 << ":18";
+    QTest::newRow("hour placed after a zone name ending in digits")
+        << WithLocale(u"UTC12 07:18:54 م"_qs, true, 6) << US << 7 << ":18";
+    QTest::newRow("placed hour padded with a blank")
+        << WithLocale(" 7:05:09", false, 0) << N << 7 << ":05";
+    QTest::newRow("placed hour after a signed zone")
+        << WithLocale("+04 9:05:09", false, 4) << N << 9 << ":05";
+    QTest::newRow("place without digits: the text decides")
+        << WithLocale("at 9:05:09", false, 0) << N << 9 << ":05";
+    QTest::newRow("place beyond the text: the text decides")
+        << WithLocale("9:05:09", false, 40) << N << 9 << ":05";
     QTest::newRow("designator first, locale 12h")
         << WithLocale("PM 10:05:09", true) << US << 10 << ":05";
     QTest::newRow("locale 24h does not override a PM text")

@@ -4,7 +4,8 @@
 //
 // Input layout (FuzzedDataProvider): the text; the last byte picks the zone
 // code (table order), the three before it, read from the end, say UTF-16,
-// known and twelve-hour.
+// known and twelve-hour, and the one before those where the hour is placed
+// (none, or a position up to 62).
 
 #include "engine/timetext.h"
 #include "settings/zonechoices.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TimeSample sample;
     sample.clock.known = input.ConsumeBool();
     sample.clock.twelveHour = input.ConsumeBool();
+    sample.clock.hourAt = input.ConsumeIntegralInRange<int>(-1, 62);
     sample.text = TextFrom(input, utf16);
 
     const ParsedTime parsed = ParseTimeText(sample, zoneCode);
