@@ -1,8 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
+
+// What start-up found under the settings file's name. A save writes over a
+// file only when start-up could read it, and through a link only to the very
+// file start-up read as Zonari's own settings: nothing the user wrote is
+// replaced unread.
+struct SettingsFileFound {
+    int unreadError = 0;   // the system's reason the file there could not be read, or 0
+    QByteArray linkedFile; // the real path of the file a link led to, read as the settings
+};
 
 // The program-wide state that the windows, the clock engine and the settings
 // file share. Exactly one lives for the program's run; it is created before
@@ -22,4 +32,5 @@ struct AppState {
     int captionToggle = 0;            // 1: the minimized caption shows row 1 next
     int pickerPage = 0;               // 0 regions page, 1 cities page
     std::array<int, 6> regionFlags{}; // regions listed on the cities page
+    SettingsFileFound settingsFile;   // written by ReadSettings, read by WriteSettings
 };

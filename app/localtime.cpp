@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -30,12 +32,6 @@ const char* LangInfo(nl_item item, locale_t loc) {
     return loc == LC_GLOBAL_LOCALE ? nl_langinfo(item) : nl_langinfo_l(item, loc);
 }
 
-// glibc hands the wide designators out through the narrow interface.
-QString WideLangInfo(nl_item item, locale_t loc) {
-    const auto* text = reinterpret_cast<const wchar_t*>(LangInfo(item, loc));
-    return text ? QString::fromWCharArray(text) : QString();
-}
-
 LocaleClock ClockOf(locale_t loc) {
     LocaleClock clock;
     clock.known = true;
@@ -51,9 +47,47 @@ LocaleClock ClockOf(locale_t loc) {
         if (*p)
             ++p;
     }
-    clock.am = WideLangInfo(_NL_WAM_STR, loc);
-    clock.pm = WideLangInfo(_NL_WPM_STR, loc);
     return clock;
+}
+
+// glibc hands the wide formats out through the narrow interface.
+std::wstring WideLangInfo(nl_item item, locale_t loc) {
+    const auto* text = reinterpret_cast<const wchar_t*>(LangInfo(item, loc));
+    return text ? std::wstring(text) : std::wstring();
+}
+
+// The part of the long-time format before its hour, %r opened into the
+// locale's 12-hour format first; none when no hour conversion is found.
+std::optional<std::wstring> FormatBeforeHour(locale_t loc) {
+    std::wstring format = WideLangInfo(_NL_WT_FMT, loc);
+    bool opened = false;
+    for (std::size_t at = 0; (at = format.find(L'%', at)) != std::wstring::npos;) {
+        const std::size_t end = format.find_first_not_of(L"_-0^#123456789EO", at + 1);
+        if (end == std::wstring::npos)
+            return std::nullopt;
+        const wchar_t conversion = format[end];
+        // %T and %R begin with the hour.
+        if (std::wcschr(L"HIklTR", conversion))
+            return format.substr(0, at);
+        if (conversion == L'r' && !opened) {
+            format.replace(at, end + 1 - at, WideLangInfo(_NL_WT_FMT_AMPM, loc));
+            opened = true;
+            continue;
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The text before the hour is exactly the part of the format before the
+// hour's conversion, written for the same time.
+qsizetype HourPosition(const std::tm& when, locale_t loc) {
+    const std::optional<std::wstring> before = FormatBeforeHour(loc);
+    if (!before)
+        return -1;
+    wchar_t buffer[256];
+    const std::size_t length = std::wcsftime(buffer, std::size(buffer), before->c_str(), &when);
+    return QString::fromWCharArray(buffer, static_cast<qsizetype>(length)).size();
 }
 
 } // namespace
@@ -66,6 +100,7 @@ TimeSample FormatLocalTime(const std::tm& when, locale_t loc) {
     const std::size_t length = std::wcsftime(buffer, std::size(buffer), L"%X", &when);
     sample.text = QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
     sample.clock = ClockOf(loc);
+    sample.clock.hourAt = HourPosition(when, loc);
     return sample;
 }
 

@@ -43,6 +43,32 @@ bool IsSigned(const QString& text, const DigitRun& run) {
     return before == u'+' || before == u'-' || before == QChar(0x2212);
 }
 
+// Zone abbreviations are Latin letters, and some end in digits (UTC12, as
+// TZ='<UTC12>-1' names its zone): a run right behind such a letter is part of
+// the name. Letters of other scripts may stand right before the hour
+// (Tibetan), so only Latin ones count.
+bool EndsZoneName(const QString& text, const DigitRun& run) {
+    if (run.start == 0)
+        return false;
+    const char16_t before = text.at(run.start - 1).unicode();
+    return (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z');
+}
+
+// The hour where the locale's own format puts it: the run that begins
+// there, after the blanks a padded hour (%k, %l) starts with.
+DigitRun PlacedHour(const QString& text, const LocaleClock& clock) {
+    if (!clock.known || clock.hourAt < 0 || clock.hourAt > text.size())
+        return {};
+    const DigitRun run = NextDigitRun(text, clock.hourAt);
+    if (run.start < 0 || run.length > 2)
+        return {};
+    for (qsizetype i = clock.hourAt; i < run.start; ++i) {
+        if (text.at(i) != u' ')
+            return {};
+    }
+    return run;
+}
+
 bool EndsWithDesignator(const QString& text) {
     return text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"));
 }
@@ -58,11 +84,16 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
         EndsWithDesignator(text) || (sample.clock.known && sample.clock.twelveHour);
     parsed.mode = twelveHour ? ClockMode::US : ClockMode::Normal;
 
-    // The hour is the first unsigned run of one or two digits, wherever it
-    // stands, so leading zeros, one-digit hours, a designator or a zone name in
-    // front all read right. Longer runs (a year, say) cannot be an hour.
-    DigitRun hour = NextDigitRun(text, 0);
-    while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour)))
+    // The hour is the first run of one or two digits, wherever it stands, that
+    // belongs to no zone name, so leading zeros, one-digit hours, a designator
+    // or a zone name in front all read right. Longer runs (a year, say) cannot
+    // be an hour.
+    // Where the locale's format places the hour, nothing else can be taken
+    // for it, whatever a zone name before it holds.
+    DigitRun hour = PlacedHour(text, sample.clock);
+    if (hour.start < 0)
+        hour = NextDigitRun(text, 0);
+    while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour) || EndsZoneName(text, hour)))
         hour = NextDigitRun(text, hour.start + hour.length);
     if (hour.start < 0)
         return parsed;

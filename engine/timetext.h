@@ -11,8 +11,7 @@ enum class ClockMode { US, Normal }; // 12-hour and 24-hour clock
 struct LocaleClock {
     bool known = false;
     bool twelveHour = false;
-    QString am; // the locale's own designators, possibly empty
-    QString pm;
+    qsizetype hourAt = -1; // where the format's hour begins in the text, when it says
 };
 
 // The local time of day as the user's regional long-time format writes it,

@@ -5,17 +5,18 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <optional>
-
-class QFileDevice;
 
 // The settings file, opened by its bare name in the working directory.
 inline constexpr char SettingsFileName[] = "ZONARI.INI";
 
-// The longest item the reader accepts, in characters; a longer one makes the
-// read fail (and so the file be repaired).
+// The longest zone, clock-format or city item the reader accepts, in
+// characters; a longer one makes the read fail (and so the file be repaired).
 inline constexpr int MaxSettingsItemChars = 4096;
+
+// Start-up reads at most this much of the file; seven items that do not
+// end within it make a damaged file.
+inline constexpr qsizetype MaxSettingsFileBytes = qsizetype(4) << 20;
 
 // Reads the seven items of the settings file into AppState, replacing a
 // missing or damaged file by the default file first.
@@ -27,37 +28,24 @@ bool WriteDefaultSettings();
 struct SaveResult {
     bool ok = true;
     QString error; // the system's reason, when not ok
+    QString file;  // the file as the user would name it, for a message
 };
 
 // Rewrites the settings file whole from AppState.
 SaveResult WriteSettings(const AppState& state);
 
-// Takes the bytes of an open settings file one at a time straight from its
-// descriptor, so that nothing beyond the items asked for is ever read.
-// A UTF-8 byte-order mark at the very start is skipped.
-class SettingsReader {
-public:
-    explicit SettingsReader(int fd); // the caller keeps the descriptor
-
-    int peek(); // the next byte (0 to 255), or -1 at the end or after an error
-    int take(); // the same, consumed
-    bool failed() const { return failed_; } // a read error, as opposed to the end
-
-private:
-    void fill();
-
-    int fd_;
-    std::array<int, 3> pending_{}; // bytes already read but not yet taken
-    int pendingStart_ = 0;
-    int pendingCount_ = 0;
-    bool started_ = false;
-    bool failed_ = false;
+// The settings file's bytes as start-up took them, text only (a UTF-16 file
+// already turned into UTF-8), and where the next item begins.
+struct SettingsText {
+    QByteArray bytes;
+    qsizetype at = 0;
+    bool cut = false; // the read stopped at its bound before the end of the file
 };
 
 // The next item's bytes, undecoded, or none on a read failure.
-std::optional<QByteArray> ReadSettingsItem(SettingsReader& reader);
+std::optional<QByteArray> ReadSettingsItem(SettingsText& text);
 
-// Puts the bytes into the open file and gives the reason when it could not
-// (an empty text on success). Tests swap it to simulate a full disk.
-using SettingsWriter = QString (*)(QFileDevice& file, const QByteArray& bytes);
+// Puts the bytes into the open descriptor and gives the reason when it could
+// not (an empty text on success). Tests swap it to simulate a full disk.
+using SettingsWriter = QString (*)(int fd, const QByteArray& bytes);
 void SetSettingsWriter(SettingsWriter writer); // nullptr restores the real one

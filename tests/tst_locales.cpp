@@ -21,7 +21,9 @@ struct Zone {
     const char* name;
     long offset;
 };
-constexpr Zone kZones[] = {{"CET", 3600}, {"-03", -3 * 3600}, {"+0530", 19800}};
+// A zone name may also end in digits (TZ='<UTC12>-1'), or be digits only.
+constexpr Zone kZones[] = {
+    {"CET", 3600}, {"-03", -3 * 3600}, {"+0530", 19800}, {"UTC12", 3600}, {"12", 3600}};
 constexpr int kMinutes[] = {0, 5, 59};
 constexpr qsizetype kMaxListed = 50;
 
@@ -156,8 +158,8 @@ QString Misreading(const TimeSample& sample, bool twelveHour, int hour, int minu
 // Everything the source gives for a time, as one text to compare a legacy
 // locale's with its UTF-8 twin's.
 QString Fingerprint(const TimeSample& sample) {
-    return sample.text + u'|' + sample.clock.am + u'|' + sample.clock.pm + u'|' +
-           QString::number(sample.clock.twelveHour);
+    return sample.text + u'|' + QString::number(sample.clock.twelveHour) + u'|' +
+           QString::number(sample.clock.hourAt);
 }
 
 // The UTF-8 locale of the same language, territory and modifier:

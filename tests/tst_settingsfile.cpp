@@ -1,6 +1,6 @@
 #include "settings/settingsfile.h"
+#include "settingsfixture.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,23 +10,18 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <memory>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
-                               "[Default Cities]\r\nLondon\r\nNew York City\r\n";
 
 // What ReadSettings leaves in AppState.
 struct Fields {
@@ -57,13 +52,6 @@ Fields ReadFields() {
     AppState state;
     ReadSettings(state);
     return FieldsOf(state);
-}
-
-QByteArray Lines(const QByteArrayList& lines, const QByteArray& end = "\r\n") {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + end;
-    return bytes;
 }
 
 // A well-formed file with the given zone line and cities.
@@ -110,97 +98,6 @@ extern "C" void WatchdogFired(int) {
 // Generous: nothing here takes more than a fraction of a second unless it blocks.
 constexpr unsigned WatchdogSeconds = 30;
 
-// Root ignores file permissions, so a permission case run as root proves
-// nothing. There the body runs in a child process that has become an ordinary
-// user; its result comes back through a pipe.
-struct Unprivileged {
-    bool dropped = true; // false: running as root and the child could not drop root
-    QByteArray result;
-};
-
-uid_t OrdinaryUid() {
-    const passwd* nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_uid : 65534;
-}
-
-gid_t OrdinaryGid() {
-    const passwd* nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_gid : 65534;
-}
-
-// Gives a file or folder to the user the unprivileged body runs as.
-void HandOver(const QString& path) {
-    if (::geteuid() == 0)
-        QVERIFY(::lchown(QFile::encodeName(path).constData(), OrdinaryUid(), OrdinaryGid()) == 0);
-}
-
-Unprivileged RunUnprivileged(QByteArray (*body)()) {
-    if (::geteuid() != 0)
-        return {true, body()};
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {false, {}};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::alarm(WatchdogSeconds);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryGid()) != 0 ||
-            ::setuid(OrdinaryUid()) != 0 || ::geteuid() == 0)
-            ::_exit(2);
-        const QByteArray result = body();
-        qsizetype sent = 0;
-        while (sent < result.size()) {
-            const ssize_t n = ::write(channel[1], result.constData() + sent, result.size() - sent);
-            if (n <= 0)
-                ::_exit(3);
-            sent += n;
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray result;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {false, {}};
-    return {true, result};
-}
-
-QByteArray ReadAndReport() {
-    const Fields fields = ReadFields();
-    QByteArray out;
-    QDataStream stream(&out, QIODevice::WriteOnly);
-    stream << fields.zoneCode << fields.zoneLine << fields.clockFormatLine << fields.defaultCity1
-           << fields.defaultCity2;
-    return out;
-}
-
-Fields FieldsFromReport(const QByteArray& report) {
-    Fields fields;
-    QDataStream stream(report);
-    stream >> fields.zoneCode >> fields.zoneLine >> fields.clockFormatLine >> fields.defaultCity1 >>
-        fields.defaultCity2;
-    return fields;
-}
-
-QByteArray WriteAndReport() {
-    AppState state;
-    state.zoneLine = "Zone=1";
-    state.clockFormatLine = "24h";
-    state.defaultCity1 = "Tokyo";
-    state.defaultCity2 = "Cairo";
-    const SaveResult saved = WriteSettings(state);
-    QByteArray out;
-    QDataStream stream(&out, QIODevice::WriteOnly);
-    stream << saved.ok << saved.error;
-    return out;
-}
-
 enum class Special {
     Folder,
     Fifo,
@@ -233,7 +130,7 @@ private slots:
 
     void readItems_data();
     void readItems();
-    void readerTakesNothingBeyondTheItems();
+    void itemCutByTheBoundFails();
     void readSettings_data();
     void readSettings();
     void defaultFileIsExact();
@@ -243,15 +140,17 @@ private slots:
     void writtenFileReadsBack();
     void specialFileIsNeverTouched_data();
     void specialFileIsNeverTouched();
-    void linkToRegularFileStaysLink();
+    void linkToSettingsFileStaysLink();
+    void linkToOtherFileIsNeverWritten_data();
+    void linkToOtherFileIsNeverWritten();
+    void unreadFileIsNeverWrittenOver();
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
     void fileSizeLimitKeepsOldFile();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString startDir_;
+    std::unique_ptr<CaseFolder> folder_;
     QStringList allowed_; // what the folder may hold when the case ends
     int socket_ = -1;
 };
@@ -260,13 +159,11 @@ void TestSettingsFile::initTestCase() {
     struct sigaction action {};
     action.sa_handler = &WatchdogFired;
     QCOMPARE(::sigaction(SIGALRM, &action, nullptr), 0);
-    startDir_ = QDir::currentPath();
 }
 
 void TestSettingsFile::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir::setCurrent(folder_->path()));
+    folder_ = std::make_unique<CaseFolder>();
+    QVERIFY(folder_->ok());
     allowed_ = {SettingsFileName};
     ::alarm(WatchdogSeconds);
 }
@@ -277,11 +174,10 @@ void TestSettingsFile::cleanup() {
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;
-    QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder_->leave();
     const QStringList left =
         QDir(folder_->path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QDir::setCurrent(startDir_);
     folder_.reset();
     for (const QString& name : left)
         QVERIFY2(allowed_.contains(name), qPrintable("left behind: " + name));
@@ -321,8 +217,6 @@ void TestSettingsFile::readItems_data() {
     QTest::newRow("empty quotes") << QByteArray("\"\"\r\nc") << QByteArrayList{"", "c"};
     QTest::newRow("quote inside an item is plain")
         << QByteArray("a\"b\",c") << QByteArrayList{"a\"b\"", "c"};
-    QTest::newRow("byte-order mark at the start skipped")
-        << QByteArray("\xEF\xBB\xBFZone=1\r\n") << QByteArrayList{"Zone=1"};
     QTest::newRow("byte-order mark later is content") << QByteArray("a\r\n\xEF\xBB\xBF"
                                                                     "b")
                                                       << QByteArrayList{"a", "\xEF\xBB\xBF"
@@ -331,50 +225,43 @@ void TestSettingsFile::readItems_data() {
                                                                         "a")
                                                           << QByteArrayList{"\xEF\xBB"
                                                                             "a"};
-    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QByteArrayList{};
     QTest::newRow("NUL bytes are content")
         << QByteArray("a\0b\r\n", 5) << QByteArrayList{QByteArray("a\0b", 3)};
     QTest::newRow("empty file") << QByteArray() << QByteArrayList{};
     QTest::newRow("blanks then end of file is no item")
         << QByteArray("a\r\n   ") << QByteArrayList{"a"};
-    QTest::newRow("line far beyond the item bound") << QByteArray(100000, 'x') << QByteArrayList{};
-    QTest::newRow("blanks far beyond the item bound")
-        << QByteArray(100000, ' ') + "x" << QByteArrayList{};
+    QTest::newRow("long line is one item")
+        << QByteArray(100000, 'x') << QByteArrayList{QByteArray(100000, 'x')};
+    QTest::newRow("long run of blanks skipped")
+        << QByteArray(100000, ' ') + "x" << QByteArrayList{"x"};
+    QTest::newRow("doubled quote inside quotes is one quote")
+        << QByteArray("\"a\"\"b\",c") << QByteArrayList{"a\"b", "c"};
+    QTest::newRow("quoted quote alone") << QByteArray("\"\"\"\"\r\n") << QByteArrayList{"\""};
 }
 
 void TestSettingsFile::readItems() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, items);
-    QVERIFY(Put(bytes));
-    const int fd = ::open(SettingsFileName, O_RDONLY | O_CLOEXEC);
-    QVERIFY(fd >= 0);
-    SettingsReader reader(fd);
+    SettingsText text{bytes};
     QByteArrayList read;
     while (read.size() <= items.size()) {
-        const std::optional<QByteArray> item = ReadSettingsItem(reader);
+        const std::optional<QByteArray> item = ReadSettingsItem(text);
         if (!item)
             break;
         read.append(*item);
     }
-    ::close(fd);
     QCOMPARE(read, items);
 }
 
-// Reading from a pipe shows exactly what was taken: whatever follows the
-// items asked for is still there.
-void TestSettingsFile::readerTakesNothingBeyondTheItems() {
-    int pipeEnds[2];
-    QCOMPARE(::pipe(pipeEnds), 0);
-    const QByteArray bytes = "a\r\nb\r\nrest";
-    QCOMPARE(::write(pipeEnds[1], bytes.constData(), bytes.size()), ssize_t(bytes.size()));
-    ::close(pipeEnds[1]);
-    SettingsReader reader(pipeEnds[0]);
-    QCOMPARE(ReadSettingsItem(reader), std::optional<QByteArray>("a"));
-    QCOMPARE(ReadSettingsItem(reader), std::optional<QByteArray>("b"));
-    char rest[16] = {};
-    const ssize_t got = ::read(pipeEnds[0], rest, sizeof rest);
-    ::close(pipeEnds[0]);
-    QCOMPARE(QByteArray(rest, int(got)), QByteArray("rest"));
+// Where the read stopped at its bound, an item that runs to the end of what
+// was read is not whole and fails; the same bytes as a whole file give it.
+void TestSettingsFile::itemCutByTheBoundFails() {
+    SettingsText whole{"a\r\nbcd"};
+    SettingsText cut{"a\r\nbcd", 0, true};
+    QCOMPARE(ReadSettingsItem(whole), std::optional<QByteArray>("a"));
+    QCOMPARE(ReadSettingsItem(whole), std::optional<QByteArray>("bcd"));
+    QCOMPARE(ReadSettingsItem(cut), std::optional<QByteArray>("a"));
+    QCOMPARE(ReadSettingsItem(cut), std::nullopt);
 }
 
 void TestSettingsFile::readSettings_data() {
@@ -447,12 +334,35 @@ void TestSettingsFile::readSettings_data() {
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"S\u00E3o Paulo"_s});
     keep("Windows-1252 0x80 to 0x9F", FileWith("Zone=1", "\x80 \x8A\x9F", "\x81\x9D"),
          {1, "Zone=1", "12h", u"\u20AC \u0160\u0178"_s, u"\u0081\u009D"_s});
-    keep("one invalid item decodes all as Windows-1252",
-         FileWith("Zone=1", "Z\xC3\xBCrich", "Malm\xF6"),
-         {1, "Zone=1", "12h", u"Z\u00C3\u00BCrich"_s, u"Malm\u00F6"_s});
-    keep("invalid UTF-8 in a discarded item counts",
+    keep("each line decoded on its own", FileWith("Zone=1", "Z\xC3\xBCrich", "Malm\xF6"),
+         {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"Malm\u00F6"_s});
+    keep("invalid UTF-8 in a discarded item leaves the others",
          "\xFF" + FileWith("Zone=1", "Z\xC3\xBCrich", "Oslo"),
-         {1, "Zone=1", "12h", u"Z\u00C3\u00BCrich"_s, "Oslo"});
+         {1, "Zone=1", "12h", u"Z\u00FCrich"_s, "Oslo"});
+    keep("UTF-16 little-endian", Utf16(tokyoCairoFile, false), tokyoCairo);
+    keep("UTF-16 big-endian", Utf16(tokyoCairoFile, true), tokyoCairo);
+    keep("UTF-16 accents", Utf16(FileWith("Zone=1", "Z\xC3\xBCrich", "S\xC3\xA3o Paulo"), false),
+         {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"S\u00E3o Paulo"_s});
+    keep("Windows-1252 text that begins like a UTF-16 mark", "\xFF\xFE" + tokyoCairoFile,
+         tokyoCairo);
+    keep("heading of 5,000 characters",
+         Lines({"[" + QByteArray(5000, 'x') + "]", "Zone=-9", "24h", "", "[Default Cities]",
+                "Tokyo", "Cairo"}),
+         tokyoCairo);
+    keep("separator of 20,000 blanks",
+         Lines({"[General Settings]", "Zone=-9", "24h", QByteArray(20000, ' '), "[Default Cities]",
+                "Tokyo", "Cairo"}),
+         tokyoCairo);
+    keep("second heading of 100,000 characters",
+         Lines({"[General Settings]", "Zone=-9", "24h", "", QByteArray(100000, 'x'), "Tokyo",
+                "Cairo"}),
+         tokyoCairo);
+    repair("heading beyond the whole read",
+           Lines({QByteArray(MaxSettingsFileBytes, 'x'), "Zone=-9", "24h", "", "[Default Cities]",
+                  "Tokyo", "Cairo"}));
+    repair("last city cut off by the whole read",
+           Lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
+                  "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
     keep("truncated UTF-8 sequence", FileWith("Zone=1", "Oslo\xC3", "Rome"),
          {1, "Zone=1", "12h", u"Oslo\u00C3"_s, "Rome"});
     keep("overlong UTF-8 form", FileWith("Zone=1", "a\xC0\xAF", "Rome"),
@@ -510,21 +420,22 @@ void TestSettingsFile::writeSettingsLayout() {
 void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded_data() {
     QTest::addColumn<QString>("city");
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<bool>("comesBack"); // a value the reader could have produced
-    QTest::newRow("plain") << "London" << QByteArray("London") << true;
-    QTest::newRow("empty") << "" << QByteArray("") << true;
-    QTest::newRow("comma") << "Washington, DC" << QByteArray("\"Washington, DC\"") << true;
-    QTest::newRow("leading blank") << "  Rome" << QByteArray("\"  Rome\"") << true;
-    QTest::newRow("trailing blank") << "Rome  " << QByteArray("Rome  ") << true;
-    QTest::newRow("tab") << "\tRome" << QByteArray("\tRome") << true;
-    QTest::newRow("quote inside") << "a\"b" << QByteArray("a\"b") << true;
-    QTest::newRow("leading quote") << "\"Rome" << QByteArray("\"\"Rome\"") << false;
+    QTest::newRow("plain") << "London" << QByteArray("London");
+    QTest::newRow("empty") << "" << QByteArray("");
+    QTest::newRow("comma") << "Washington, DC" << QByteArray("\"Washington, DC\"");
+    QTest::newRow("leading blank") << "  Rome" << QByteArray("\"  Rome\"");
+    QTest::newRow("trailing blank") << "Rome  " << QByteArray("Rome  ");
+    QTest::newRow("tab") << "\tRome" << QByteArray("\tRome");
+    QTest::newRow("quote inside") << "a\"b" << QByteArray("a\"b");
+    QTest::newRow("leading quote") << "\"Rome" << QByteArray("\"\"\"Rome\"");
+    QTest::newRow("quotes only") << "\"\"" << QByteArray("\"\"\"\"\"\"");
+    QTest::newRow("comma and a quote inside")
+        << "Rome \"Eternal\", Italy" << QByteArray("\"Rome \"\"Eternal\"\", Italy\"");
 }
 
 void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded() {
     QFETCH(QString, city);
     QFETCH(QByteArray, line);
-    QFETCH(bool, comesBack);
     AppState state;
     state.zoneLine = "Zone=0";
     state.clockFormatLine = "12h";
@@ -532,8 +443,7 @@ void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded() {
     state.defaultCity2 = "Oslo";
     QVERIFY(WriteSettings(state).ok);
     QCOMPARE(Contents().split('\n').value(5), line + "\r");
-    if (comesBack)
-        QCOMPARE(ReadFields().defaultCity1, city);
+    QCOMPARE(ReadFields().defaultCity1, city);
 }
 
 void TestSettingsFile::writtenFileReadsBack() {
@@ -631,28 +541,107 @@ void TestSettingsFile::specialFileIsNeverTouched() {
 
 // A user who keeps the file elsewhere and links to it keeps the link; the
 // content, and the writer's temporary file, go to the real file's folder.
-void TestSettingsFile::linkToRegularFileStaysLink() {
+void TestSettingsFile::linkToSettingsFileStaysLink() {
     allowed_ << "store";
     QVERIFY(QDir().mkdir("store"));
-    QVERIFY(Put(FileWith("zone=1", "Tokyo", "Cairo"), "store/real.ini"));
+    const QByteArray own = FileWith("Zone=-9", "Tokyo", "Cairo", "24h");
+    QVERIFY(Put(own, "store/real.ini"));
     QCOMPARE(::symlink("store/real.ini", SettingsFileName), 0);
     const EntryId link = IdOf(SettingsFileName);
 
-    QCOMPARE(ReadFields(), Defaults);
-    QCOMPARE(Contents("store/real.ini"), DefaultFile);
-    QCOMPARE(IdOf(SettingsFileName), link);
-
     AppState state;
-    state.zoneLine = "Zone=1";
-    state.clockFormatLine = "12h";
-    state.defaultCity1 = "Rome";
-    state.defaultCity2 = "Oslo";
-    QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(Contents("store/real.ini"),
-             FileWith("Zone=1", "Rome", "Oslo").replace("\r\n\r\n", "\r\n \r\n"));
-    QCOMPARE(IdOf(SettingsFileName), link);
+    ReadSettings(state);
+    QCOMPARE(FieldsOf(state), (Fields{-9, "Zone=-9", "24h", "Tokyo", "Cairo"}));
+    QCOMPARE(Contents("store/real.ini"), own);
+
+    for (const char* zoneLine : {"Zone=1", "Zone=2"}) {
+        state.zoneLine = QLatin1String(zoneLine);
+        QVERIFY(WriteSettings(state).ok);
+        QCOMPARE(Contents("store/real.ini"),
+                 FileWith(zoneLine, "Tokyo", "Cairo", "24h").replace("\r\n\r\n", "\r\n \r\n"));
+        QCOMPARE(IdOf(SettingsFileName), link);
+    }
     QCOMPARE(QDir("store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"real.ini"});
+}
+
+// What a link leads to is written only when start-up read it as the
+// settings: never a file of some other kind, nor one the link was turned to
+// while Zonari ran.
+void TestSettingsFile::linkToOtherFileIsNeverWritten_data() {
+    QTest::addColumn<QByteArray>("target");   // what the link leads to at start-up
+    QTest::addColumn<QByteArray>("turnedTo"); // empty: the link stays as it was
+    QTest::newRow("notes") << QByteArray("notes\r\n") << QByteArray();
+    QTest::newRow("damaged settings") << FileWith("zone=1", "Tokyo", "Cairo") << QByteArray();
+    QTest::newRow("empty file") << QByteArray("") << QByteArray();
+    QTest::newRow("good settings, then turned to notes")
+        << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+}
+
+void TestSettingsFile::linkToOtherFileIsNeverWritten() {
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, turnedTo);
+    allowed_ << "home";
+    QVERIFY(QDir().mkdir("home"));
+    QVERIFY(Put(target, "home/notes.txt"));
+    QCOMPARE(::symlink("home/notes.txt", SettingsFileName), 0);
+
+    AppState state;
+    ReadSettings(state);
+    if (turnedTo.isEmpty()) {
+        QCOMPARE(FieldsOf(state), Defaults);
+    } else {
+        QVERIFY(Put(turnedTo, "home/other.txt"));
+        QCOMPARE(::unlink(SettingsFileName), 0);
+        QCOMPARE(::symlink("home/other.txt", SettingsFileName), 0);
+        target = turnedTo;
+    }
+    const EntryId link = IdOf(SettingsFileName);
+    const QString linked = QFileInfo(SettingsFileName).symLinkTarget();
+    QCOMPARE(Contents(linked), target);
+
+    const SaveResult saved = WriteSettings(state);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains("symbolic link"), qPrintable(saved.error));
+    QCOMPARE(Contents(linked), target);
+    QCOMPARE(IdOf(SettingsFileName), link);
+}
+
+// A start-up that found the file but could not open it (here: no descriptor
+// left) never saves the default cities over the user's own.
+void TestSettingsFile::unreadFileIsNeverWrittenOver() {
+    const QByteArray own = FileWith("Zone=-9", "Tokyo", "Cairo", "24h");
+    QVERIFY(Put(own));
+    AppState state;
+    {
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        std::vector<int> held;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back(fd);
+        const int error = errno;
+        ReadSettings(state);
+        for (const int fd : held)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        QCOMPARE(error, EMFILE);
+    }
+    QCOMPARE(FieldsOf(state), Defaults);
+    QCOMPARE(Contents(), own);
+
+    const SaveResult saved = WriteSettings(state);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains("could not be read"), qPrintable(saved.error));
+    QVERIFY2(saved.error.contains(qt_error_string(EMFILE)), qPrintable(saved.error));
+    QCOMPARE(Contents(), own);
+
+    // Once the file is gone there is nothing left to lose.
+    QVERIFY(QFile::remove(SettingsFileName));
+    QVERIFY(WriteSettings(state).ok);
+    QCOMPARE(Contents().left(28), QByteArray("[General Settings]\r\nZone=0\r\n"));
 }
 
 void TestSettingsFile::permissions_data() {
@@ -674,8 +663,7 @@ void TestSettingsFile::permissions_data() {
         << good << 0644 << 0555 << goodFields << good << false;
     QTest::newRow("read-only file with a bad zone line")
         << damaged << 0444 << 0755 << Defaults << damaged << false;
-    QTest::newRow("file that cannot be read back")
-        << good << 0200 << 0755 << Defaults << DefaultFile << true;
+    QTest::newRow("write-only file") << good << 0200 << 0755 << Defaults << good << false;
 }
 
 void TestSettingsFile::permissions() {
@@ -687,29 +675,33 @@ void TestSettingsFile::permissions() {
     QFETCH(bool, writeOk);
     if (!before.isNull()) {
         QVERIFY(Put(before));
-        HandOver(SettingsFileName);
+        QVERIFY(HandOver(SettingsFileName));
         QCOMPARE(::chmod(SettingsFileName, mode_t(fileMode)), 0);
     }
-    HandOver(folder_->path());
+    QVERIFY(HandOver("."));
     QCOMPARE(::chmod(".", mode_t(folderMode)), 0);
 
-    const Unprivileged read = RunUnprivileged(&ReadAndReport);
-    if (!read.dropped)
-        QSKIP("running as root, and a child process could not become an ordinary user: "
-              "root ignores file permissions, so these cases cannot be checked");
-    QCOMPARE(FieldsFromReport(read.result), fields);
-    // Let the test itself look at the file even when it is not root.
-    if (QFileInfo::exists(SettingsFileName))
-        QCOMPARE(::chmod(SettingsFileName, mode_t(fileMode | 0400)), 0);
+    // As the program does: the start-up read, then a save from the same state.
+    AppState state;
+    {
+        const AsOrdinaryUser user;
+        if (!user.ok())
+            QSKIP("running as root and could not become an ordinary user: root ignores file "
+                  "permissions, so these cases cannot be checked");
+        ReadSettings(state);
+    }
+    QCOMPARE(FieldsOf(state), fields);
     QCOMPARE(Contents(), after);
 
-    const Unprivileged written = RunUnprivileged(&WriteAndReport);
-    QVERIFY(written.dropped);
-    bool ok = false;
-    QString error;
-    QDataStream(written.result) >> ok >> error;
-    QCOMPARE(ok, writeOk);
-    QCOMPARE(error.isEmpty(), writeOk);
+    state.zoneLine = "Zone=1";
+    state.defaultCity1 = "Rome";
+    SaveResult saved;
+    {
+        const AsOrdinaryUser user;
+        saved = WriteSettings(state);
+    }
+    QCOMPARE(saved.ok, writeOk);
+    QCOMPARE(saved.error.isEmpty(), writeOk);
     if (!writeOk)
         QCOMPARE(Contents(), after);
 }
@@ -717,8 +709,8 @@ void TestSettingsFile::permissions() {
 void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
     const QByteArray old = FileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(Put(old));
-    SetSettingsWriter([](QFileDevice& file, const QByteArray& bytes) {
-        file.write(bytes.left(bytes.size() / 2));
+    SetSettingsWriter([](int fd, const QByteArray& bytes) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), bytes.size() / 2);
         return QStringLiteral("No space left on device");
     });
     AppState state;

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/zonari.h"
 #include "settings/settingsfile.h"
+#include "settingsfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDevice>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,13 +26,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -43,16 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
-                               "[Default Cities]\r\nLondon\r\nNew York City\r\n";
-
-QByteArray Lines(const QByteArrayList& lines, const QByteArray& end = "\r\n") {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + end;
-    return bytes;
-}
 
 QByteArray FileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2) {
     return Lines({"[General Settings]", zoneLine, "12h", "", "[Default Cities]", city1, city2});
@@ -70,9 +59,9 @@ QByteArray SavedTokyoCairo(const QByteArray& zoneLine) {
 // The zone every OK in these cases chooses, and the rows it gives at 14:05.
 const QString ChosenZone = u"Central European Time (GMT +1.00)"_s;
 
-// Far less than any of the large files here, far more than seven items and
-// the window's own start need.
-constexpr qint64 MaxStartUpRead = 1 << 20;
+// Far less than any of the large files here: the settings read's own bound
+// and what the window's start needs.
+constexpr qint64 MaxStartUpRead = MaxSettingsFileBytes + (1 << 20);
 
 // What the rows show: each city label and its hour; both minutes read ":05".
 struct Rows {
@@ -85,6 +74,7 @@ struct Rows {
 const Rows Defaults{"London", "14", "New York City", "9"};
 const Rows TokyoCairoRows{"Tokyo", "23", "Cairo", "16"};
 const Rows TokyoCairoChosenRows{"Tokyo", "22", "Cairo", "15"};
+const Rows DefaultsChosenRows{"London", "13", "New York City", "8"};
 
 enum class Arrange {
     File,         // ZONARI.INI holds the bytes
@@ -99,10 +89,19 @@ enum class Arrange {
     Folder,
     ReadOnlyFile,   // the bytes, mode 0444, for an ordinary user
     ReadOnlyFolder, // the bytes (none: no file) in a folder of mode 0555
+    WriteOnlyFile,  // the bytes, mode 0200, for an ordinary user
 };
 
 // What happens while the program runs, before the settings dialog's OK.
-enum class During { Nothing, Remove, Replace, ReplaceByFifo, FullDisk };
+enum class During {
+    Nothing, // start-up only; OK is not pressed
+    Ok,      // OK pressed with nothing changed in between
+    Remove,
+    Replace,
+    ReplaceByFifo,
+    FullDisk,
+    RemoveFolder, // the working folder itself deleted
+};
 
 // What the settings file is afterwards.
 enum class Outcome {
@@ -266,53 +265,6 @@ qint64 BytesReadSoFar() {
     return -1;
 }
 
-uid_t NobodyUid() {
-    const passwd* nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_uid : 65534;
-}
-
-gid_t NobodyGid() {
-    const passwd* nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_gid : 65534;
-}
-
-// Root ignores file permissions, so a permission case runs as nobody: real
-// and effective ids both (the library's access checks use the real one), with
-// root kept as the saved id so that the test can come back. Does nothing for
-// an ordinary user, whom the permissions bind already.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
-        if (!wasRoot_)
-            return;
-        groups_.resize(std::max(0, ::getgroups(0, nullptr)));
-        groups_.resize(std::max(0, ::getgroups(int(groups_.size()), groups_.data())));
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(NobodyGid(), NobodyGid(), 0) == 0)
-            ::setresuid(NobodyUid(), NobodyUid(), 0);
-    }
-    ~AsOrdinaryUser() {
-        if (!wasRoot_)
-            return;
-        // Back to root; nothing else in the test could go on without it.
-        if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
-            ::setgroups(groups_.size(), groups_.data()) != 0)
-            ::abort();
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-    bool ok() const { return ::geteuid() != 0 && ::getuid() != 0; }
-
-private:
-    bool wasRoot_;
-    std::vector<gid_t> groups_;
-};
-
-// Gives a file or folder to the user the permission cases run as.
-bool HandOver(const char* path) {
-    return ::geteuid() != 0 || ::lchown(path, NobodyUid(), NobodyGid()) == 0;
-}
-
 // Runs the steps once the window of that name is the active modal one, inside
 // the loop that shows it. Each watcher is its own timer, so a step that opens
 // a further modal window still lets the next watcher run.
@@ -358,9 +310,9 @@ HelpLauncher InertHelp() {
 
 // Half the bytes reach the disk before it is full, so a writer that is not
 // atomic would leave a cut-off file.
-QString NoSpaceWriter(QFileDevice& file, const QByteArray& bytes) {
+QString NoSpaceWriter(int fd, const QByteArray& bytes) {
     [[maybe_unused]] const ssize_t written =
-        ::write(file.handle(), bytes.constData(), size_t(bytes.size() / 2));
+        ::write(fd, bytes.constData(), size_t(bytes.size() / 2));
     return qt_error_string(ENOSPC);
 }
 
@@ -381,6 +333,7 @@ private slots:
 
     void startAndSave_data();
     void startAndSave();
+    void folderNameNotUtf8();
 
 private:
     void arrange(Arrange arrange, const QByteArray& bytes);
@@ -393,12 +346,13 @@ private:
     void checkFifoUntouched();
     QLabel* label(const char* name);
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<CaseFolder> folder_;
     QString root_; // the case's working folder
     QString startDir_;
     QString disk_; // the mounted small disk, if any
     AppState state_;
     std::unique_ptr<Zonari> zonari_;
+    QByteArray oddFolder_; // a folder whose name Qt cannot spell, removed by its bytes
     int fifoWriter_ = -1;
     QByteArray fifoBytes_;
     QString skipReason_;
@@ -423,12 +377,12 @@ void TstSettingsStates::initTestCase() {
 }
 
 void TstSettingsStates::init() {
-    std::strncpy(watchdogCase, QTest::currentDataTag(), sizeof watchdogCase - 1);
+    const char* tag = QTest::currentDataTag();
+    std::strncpy(watchdogCase, tag ? tag : QTest::currentTestFunction(), sizeof watchdogCase - 1);
     ::alarm(WatchdogSeconds);
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
+    folder_ = std::make_unique<CaseFolder>();
+    QVERIFY(folder_->ok());
     root_ = folder_->path();
-    QVERIFY(QDir::setCurrent(root_));
     state_ = AppState();
 }
 
@@ -440,9 +394,13 @@ void TstSettingsStates::cleanup() {
     fifoWriter_ = -1;
     fifoBytes_.clear();
     skipReason_.clear();
-    QDir::setCurrent(startDir_);
-    // A read-only case folder could not be emptied by an ordinary user.
-    ::chmod(QFile::encodeName(folder_->path()).constData(), 0700);
+    // Also makes a read-only case folder removable again.
+    folder_->leave();
+    if (!oddFolder_.isEmpty()) {
+        ::unlink((oddFolder_ + "/" + SettingsFileName).constData());
+        ::rmdir(oddFolder_.constData());
+        oddFolder_.clear();
+    }
     if (!disk_.isEmpty()) {
         const QByteArray path = QFile::encodeName(disk_);
         if (::umount(path.constData()) != 0)
@@ -508,7 +466,8 @@ void TstSettingsStates::startAndSave_data() {
     special("link to a folder", Arrange::LinkToFolder);
     start("link to a regular file", Arrange::LinkToFile, TokyoCairo, TokyoCairoRows, Outcome::Kept);
     start("link to a damaged regular file", Arrange::LinkToFile,
-          FileWith("zone=0", "Tokyo", "Cairo"), Defaults, Outcome::Becomes, DefaultFile);
+          FileWith("zone=0", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
+    start("link to a file of notes", Arrange::LinkToFile, "notes\r\n", Defaults, Outcome::Kept);
     special("dangling link", Arrange::Dangling);
     special("device node", Arrange::Device);
     special("folder named ZONARI.INI", Arrange::Folder);
@@ -516,6 +475,20 @@ void TstSettingsStates::startAndSave_data() {
           FileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
     start("read-only folder without a file", Arrange::ReadOnlyFolder, {}, Defaults,
           Outcome::NotThere);
+    start("write-only file", Arrange::WriteOnlyFile, TokyoCairo, Defaults, Outcome::Kept);
+    kept("heading of 5,000 characters",
+         Lines({"[" + QByteArray(5000, 'x') + "]", "Zone=0", "12h", "", "[Default Cities]", "Tokyo",
+                "Cairo"}),
+         TokyoCairoRows);
+    kept("separator line of 20,000 blanks",
+         Lines({"[General Settings]", "Zone=0", "12h", QByteArray(20000, ' '), "[Default Cities]",
+                "Tokyo", "Cairo"}),
+         TokyoCairoRows);
+    const QByteArray mixed = FileWith("Zone=0", "S\xC3\xA3o Paulo", "Z\xFCrich");
+    const Rows mixedRows{u"S\u00E3o Paulo"_s, "--", u"Z\u00FCrich"_s, "--"};
+    kept("a UTF-8 line beside a Windows-1252 line", mixed, mixedRows);
+    kept("UTF-16 little-endian with a byte-order mark", Utf16(TokyoCairo, false), TokyoCairoRows);
+    kept("UTF-16 big-endian with a byte-order mark", Utf16(TokyoCairo, true), TokyoCairoRows);
     start("read-only folder with a bad zone line", Arrange::ReadOnlyFolder,
           FileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
 
@@ -524,6 +497,25 @@ void TstSettingsStates::startAndSave_data() {
         QTest::newRow(name) << Arrange::File << TokyoCairo << during << TokyoCairoChosenRows
                             << outcome << after << message;
     };
+    const auto startThenOk = [](const char* name, Arrange arrange, const QByteArray& bytes,
+                                const Rows& rows, Outcome outcome, const QByteArray& after,
+                                const QString& message) {
+        QTest::newRow(name) << arrange << bytes << During::Ok << rows << outcome << after
+                            << message;
+    };
+    startThenOk("link to a file of notes, then OK", Arrange::LinkToFile, "notes\r\n",
+                DefaultsChosenRows, Outcome::Kept, {}, u"symbolic link"_s);
+    startThenOk("link to a good file, then OK", Arrange::LinkToFile, TokyoCairo,
+                TokyoCairoChosenRows, Outcome::Becomes, SavedTokyoCairo("Zone=1"), {});
+    startThenOk("write-only file, then OK", Arrange::WriteOnlyFile, TokyoCairo, DefaultsChosenRows,
+                Outcome::Kept, {}, u"could not be read"_s);
+    startThenOk("a UTF-8 line beside a Windows-1252 line, then OK", Arrange::File, mixed, mixedRows,
+                Outcome::Becomes,
+                "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n"
+                "S\xC3\xA3o Paulo\r\nZ\xC3\xBCrich\r\n",
+                {});
+    running("working folder deleted while running, then OK", During::RemoveFolder,
+            Outcome::NotThere, {}, u"no longer exists"_s);
     running("file removed while running, then OK", During::Remove, Outcome::Becomes,
             SavedTokyoCairo("Zone=1"), {});
     running("file replaced while running, then OK", During::Replace, Outcome::Becomes,
@@ -563,19 +555,23 @@ void TstSettingsStates::startAndSave() {
     QVERIFY(watch.ok());
     zonari_ = std::make_unique<Zonari>(state_, FixedTime, InertHelp());
 
-    const qint64 readBefore = BytesReadSoFar();
-    {
-        const bool ordinary =
-            arrange == Arrange::ReadOnlyFile || arrange == Arrange::ReadOnlyFolder;
+    // The permission cases start and save as an ordinary user, since root
+    // reads and writes any file; the test looks on as itself.
+    const bool ordinary = arrange == Arrange::ReadOnlyFile || arrange == Arrange::ReadOnlyFolder ||
+                          arrange == Arrange::WriteOnlyFile;
+    const auto asUser = [ordinary](const std::function<void()>& step) {
         std::optional<AsOrdinaryUser> user;
-        if (ordinary) {
+        if (ordinary)
             user.emplace();
-            if (!user->ok())
-                QSKIP("running as root and could not become an ordinary user: root ignores file "
-                      "permissions, so this case cannot be checked");
-        }
-        zonari_->Main(QString());
-    }
+        if (user && !user->ok())
+            return false;
+        step();
+        return true;
+    };
+    const qint64 readBefore = BytesReadSoFar();
+    if (!asUser([this] { zonari_->Main(QString()); }))
+        QSKIP("running as root and could not become an ordinary user: root ignores file "
+              "permissions, so this case cannot be checked");
     const qint64 startUpRead = BytesReadSoFar() - readBefore;
     QVERIFY2(readBefore >= 0 && startUpRead < MaxStartUpRead,
              qPrintable(QStringLiteral("start-up read %1 bytes").arg(startUpRead)));
@@ -588,6 +584,7 @@ void TstSettingsStates::startAndSave() {
             return;
         switch (during) {
         case During::Nothing:
+        case During::Ok:
             break;
         case During::Remove:
             QVERIFY(QFile::remove(SettingsFileName));
@@ -604,25 +601,93 @@ void TstSettingsStates::startAndSave() {
         case During::FullDisk:
             fillDisk();
             break;
+        case During::RemoveFolder:
+            QVERIFY(QFile::remove(SettingsFileName));
+            QCOMPARE(::rmdir(QFile::encodeName(root_).constData()), 0);
+            break;
         }
         if (QTest::currentTestFailed())
             return;
         before = ListFolder(root_);
         watch.take();
         QString shown;
-        pressSettingsOk(&shown);
+        QVERIFY(asUser([&] { pressSettingsOk(&shown); }));
         if (message.isEmpty()) {
             QVERIFY2(shown.isNull(), qPrintable("unexpected message: " + shown));
         } else {
             QVERIFY2(shown.contains(message), qPrintable(shown));
-            QVERIFY2(shown.contains(QDir::toNativeSeparators(
-                         QDir(root_).absoluteFilePath(QLatin1String(SettingsFileName)))),
-                     qPrintable(shown));
+            // A folder that is gone has no path to name.
+            if (during != During::RemoveFolder)
+                QVERIFY2(shown.contains(QDir::toNativeSeparators(
+                             QDir(root_).absoluteFilePath(QLatin1String(SettingsFileName)))),
+                         qPrintable(shown));
         }
         checkFolder(before, watch.take(), outcome, after);
     }
     checkRows(rows);
     checkFifoUntouched();
+}
+
+namespace {
+
+// The names in a folder, as the bytes they are.
+QByteArrayList RawNames(const char* folder) {
+    QByteArrayList names;
+    if (DIR* dir = ::opendir(folder)) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray RawContents(const char* name) {
+    QByteArray bytes;
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    ssize_t got = 0;
+    while (fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+// Started in a folder whose name is not valid UTF-8, beside one with the
+// spelling that decoding it would give: the file is created, read and saved
+// in the folder Zonari was started in, and nothing goes to the other one.
+void TstSettingsStates::folderNameNotUtf8() {
+    const QByteArray parent = QFile::encodeName(root_);
+    oddFolder_ = parent + "/bad\xFF"
+                          "dir";
+    const QByteArray decodedSpelling = parent + "/bad\xEF\xBF\xBD"
+                                                "dir";
+    QCOMPARE(::mkdir(oddFolder_.constData(), 0700), 0);
+    QCOMPARE(::mkdir(decodedSpelling.constData(), 0700), 0);
+    QCOMPARE(::chdir(oddFolder_.constData()), 0);
+
+    zonari_ = std::make_unique<Zonari>(state_, FixedTime, InertHelp());
+    zonari_->Main(QString());
+    checkRows(Defaults);
+    QCOMPARE(RawContents(SettingsFileName), DefaultFile);
+
+    QString shown;
+    pressSettingsOk(&shown);
+    QVERIFY2(shown.isNull(), qPrintable("unexpected message: " + shown));
+    checkRows(DefaultsChosenRows);
+    QCOMPARE(RawContents(SettingsFileName),
+             QByteArray("[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n"
+                        "London\r\nNew York City\r\n"));
+    QCOMPARE(RawNames("."), QByteArrayList{SettingsFileName});
+    QCOMPARE(RawNames(decodedSpelling.constData()), QByteArrayList{});
+    QVERIFY(QDir::setCurrent(root_));
+    QCOMPARE(::rmdir(decodedSpelling.constData()), 0);
 }
 
 void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
@@ -676,9 +741,10 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
         QVERIFY(QDir().mkdir(QLatin1String(name)));
         break;
     case Arrange::ReadOnlyFile:
+    case Arrange::WriteOnlyFile:
         QVERIFY(Put(QLatin1String(name), bytes));
         QVERIFY(HandOver(name));
-        QCOMPARE(::chmod(name, 0444), 0);
+        QCOMPARE(::chmod(name, arrange == Arrange::ReadOnlyFile ? 0444 : 0200), 0);
         QVERIFY(HandOver("."));
         break;
     case Arrange::ReadOnlyFolder:

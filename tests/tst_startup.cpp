@@ -179,23 +179,20 @@ void TstStartup::localTimeText_data() {
     QTest::addColumn<QByteArray>("localeName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("twelveHour");
-    QTest::addColumn<QString>("am");
 
-    QTest::newRow("C") << QByteArray("C") << "14:05:09" << false << "AM";
-    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "02:05:09 PM" << true << "AM";
-    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "14:05:09" << false << "";
+    QTest::newRow("C") << QByteArray("C") << "14:05:09" << false;
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "02:05:09 PM" << true;
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "14:05:09" << false;
     QTest::newRow("ja_JP, wide text")
-        << QByteArray("ja_JP.UTF-8") << QString::fromUtf8("14時05分09秒") << false
-        << QString::fromUtf8("午前");
+        << QByteArray("ja_JP.UTF-8") << QString::fromUtf8("14時05分09秒") << false;
     QTest::newRow("en_US, Latin-9 codeset")
-        << QByteArray("en_US.ISO-8859-15") << "02:05:09 PM" << true << "AM";
+        << QByteArray("en_US.ISO-8859-15") << "02:05:09 PM" << true;
 }
 
 void TstStartup::localTimeText() {
     QFETCH(QByteArray, localeName);
     QFETCH(QString, text);
     QFETCH(bool, twelveHour);
-    QFETCH(QString, am);
 
     locale_t loc = newlocale(LC_ALL_MASK, localeName.constData(), locale_t{});
     if (!loc)
@@ -205,7 +202,6 @@ void TstStartup::localTimeText() {
     QCOMPARE(sample.text, text);
     QVERIFY(sample.clock.known);
     QCOMPARE(sample.clock.twelveHour, twelveHour);
-    QCOMPARE(sample.clock.am, am);
 }
 
 QTEST_MAIN(TstStartup)

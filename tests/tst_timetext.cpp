@@ -11,9 +11,8 @@ TimeSample TextOnly(const QString& text) {
     return TimeSample{text, LocaleClock{}};
 }
 
-TimeSample WithLocale(const QString& text, bool twelveHour, const QString& am = {},
-                      const QString& pm = {}) {
-    return TimeSample{text, LocaleClock{true, twelveHour, am, pm}};
+TimeSample WithLocale(const QString& text, bool twelveHour, qsizetype hourAt = -1) {
+    return TimeSample{text, LocaleClock{true, twelveHour, hourAt}};
 }
 
 } // namespace
@@ -88,6 +87,11 @@ void TstTimeText::readsHourAndMinutes_data() {
     QTest::newRow("minus-sign zone offset before the hour")
         << u"\u221203 14:05:09"_qs << 1 << N << 14 << 14 << ":05";
     QTest::newRow("zone offset after the time") << "14.05 -0300" << 1 << N << 14 << 14 << ".05";
+    // Digits that end a zone name of letters belong to it.
+    QTest::newRow("zone name ending in digits before the hour")
+        << "UTC12 07:18:54" << 1 << N << 7 << 7 << ":18";
+    QTest::newRow("zone name with a signed number before the hour")
+        << "GMT+3 9:05:09" << 1 << N << 9 << 9 << ":05";
 
     QTest::newRow("direction mark before the separator")
         << u"14\u200f:05:09"_qs << 1 << N << 14 << 14 << ":05";
@@ -143,34 +147,47 @@ void TstTimeText::localeDecidesTwelveHour_data() {
     const auto N = ClockMode::Normal;
     const auto US = ClockMode::US;
     QTest::newRow("dotted designator, locale 12h")
-        << WithLocale("9:05:09 p.m.", true, "a.m.", "p.m.") << US << 9 << ":05";
+        << WithLocale("9:05:09 p.m.", true) << US << 9 << ":05";
     QTest::newRow("dotted designator, locale unknown")
         << TextOnly("9:05:09 p.m.") << N << 9 << ":05";
     QTest::newRow("Arabic designator after the time")
-        << WithLocale(u"٩:٠٥:٠٩ م"_qs, true, u"ص"_qs, u"م"_qs) << US << 9 << ":05";
+        << WithLocale(u"٩:٠٥:٠٩ م"_qs, true) << US << 9 << ":05";
     QTest::newRow("Korean designator before the hour")
-        << WithLocale(u"오후 02시 05분 09초"_qs, true, u"오전"_qs, u"오후"_qs) << US << 2
-        << u"시05"_qs;
+        << WithLocale(u"오후 02시 05분 09초"_qs, true) << US << 2 << u"시05"_qs;
     QTest::newRow("Arabic designator, zone offset first")
-        << WithLocale(u"-03 12:05:09 ص"_qs, true, u"ص"_qs, u"م"_qs) << US << 12 << ":05";
+        << WithLocale(u"-03 12:05:09 ص"_qs, true) << US << 12 << ":05";
     QTest::newRow("designator then zone name, locale 12h")
-        << WithLocale(u"01:05:09 अपराह्न +0530"_qs, true, u"पूर्वाह्न"_qs, u"अपराह्न"_qs) << US << 1
-        << ":05";
+        << WithLocale(u"01:05:09 अपराह्न +0530"_qs, true) << US << 1 << ":05";
     QTest::newRow("Oriya digits, one-digit minute")
-        << WithLocale(u"୧୨:୫:୯ AM"_qs, true, "AM", "PM") << US << 12 << ":05";
+        << WithLocale(u"୧୨:୫:୯ AM"_qs, true) << US << 12 << ":05";
     QTest::newRow("Burmese digits, Burmese designator")
-        << WithLocale(u"၁၁:၅၉:၀၉ ညနေ"_qs, true, u"နံနက်"_qs, u"ညနေ"_qs) << US << 11 << ":59";
+        << WithLocale(u"၁၁:၅၉:၀၉ ညနေ"_qs, true) << US << 11 << ":59";
     QTest::newRow("empty designator, locale 12h")
-        << WithLocale("12:05:09 ", true, {}, {}) << US << 12 << ":05";
+        << WithLocale("12:05:09 ", true) << US << 12 << ":05";
     QTest::newRow("designator in a 24h format")
-        << WithLocale(u"႑႓:႐႕:႐႙ ဝၢႆးဝၼ်း"_qs, false, u"ပွတ်းၼႂ်"_qs, u"ဝၢႆးဝၼ်း"_qs) << N << 13 << ":05";
+        << WithLocale(u"႑႓:႐႕:႐႙ ဝၢႆးဝၼ်း"_qs, false) << N << 13 << ":05";
+    QTest::newRow("Arabic designator, zone name ending in digits first")
+        << WithLocale(u"UTC12 07:18:54 م"_qs, true) << US << 7 << ":18";
+    // Where the locale's format places the hour, that place decides.
+    QTest::newRow("hour placed after a zone name of digits")
+        << WithLocale(u"12 07:18:54 م"_qs, true, 3) << US << 7 << ":18";
+    QTest::newRow("hour placed after a zone name ending in digits")
+        << WithLocale(u"UTC12 07:18:54 م"_qs, true, 6) << US << 7 << ":18";
+    QTest::newRow("placed hour padded with a blank")
+        << WithLocale(" 7:05:09", false, 0) << N << 7 << ":05";
+    QTest::newRow("placed hour after a signed zone")
+        << WithLocale("+04 9:05:09", false, 4) << N << 9 << ":05";
+    QTest::newRow("place without digits: the text decides")
+        << WithLocale("at 9:05:09", false, 0) << N << 9 << ":05";
+    QTest::newRow("place beyond the text: the text decides")
+        << WithLocale("9:05:09", false, 40) << N << 9 << ":05";
     QTest::newRow("designator first, locale 12h")
-        << WithLocale("PM 10:05:09", true, "AM", "PM") << US << 10 << ":05";
+        << WithLocale("PM 10:05:09", true) << US << 10 << ":05";
     QTest::newRow("locale 24h does not override a PM text")
         << WithLocale("9:05:09 PM", false) << US << 9 << ":05";
     QTest::newRow("locale 24h") << WithLocale("21:05:09", false) << N << 21 << ":05";
     QTest::newRow("12h flag ignored when locale unknown")
-        << TimeSample{"9:05:09", LocaleClock{false, true, {}, {}}} << N << 9 << ":05";
+        << TimeSample{"9:05:09", LocaleClock{false, true}} << N << 9 << ":05";
 }
 
 void TstTimeText::localeDecidesTwelveHour() {

@@ -196,8 +196,10 @@ void SettingsDialog::ApplyChosenZone() {
 
 void SettingsDialog::TellSettingsNotSaved(const SaveResult& result) {
     // Saying nothing would let a failed write pass for a kept choice.
-    const QString path =
-        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QLatin1String(SettingsFileName)));
+    const QString file = result.file.isEmpty()
+                             ? QDir::current().absoluteFilePath(QLatin1String(SettingsFileName))
+                             : result.file;
+    const QString path = QDir::toNativeSeparators(file);
     const QString text =
         QStringLiteral("The settings could not be saved to %1.\n\nFile: %2\nReason: %3\n\n"
                        "The time zone you chose applies until Zonari is closed.")

@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 
+#include <xcb/xcb.h>
+
 ZonariDialog::ZonariDialog(QWidget* parent, QSize clientSize, const QString& caption)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
@@ -16,7 +18,27 @@ ZonariDialog::ZonariDialog(QWidget* parent, QSize clientSize, const QString& cap
 }
 
 void ZonariDialog::closeEvent(QCloseEvent* event) {
-    discarded_ = true;
     event->accept();
+    discard();
+}
+
+// Another X client may destroy the dialog's window outright (xdotool
+// windowclose, a misbehaving window manager); Qt keeps the dialog open for a
+// window that is gone, and its modal wait would shut the main window out for
+// good. That counts as the frame's close control: the dialog is discarded.
+bool ZonariDialog::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
+            static_cast<const xcb_destroy_notify_event_t*>(message)->window == winId() &&
+            isVisible())
+            // Later, once Qt is done with the event: it still refers to the window.
+            QMetaObject::invokeMethod(this, &ZonariDialog::discard, Qt::QueuedConnection);
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+
+void ZonariDialog::discard() {
+    discarded_ = true;
     done(QDialog::Rejected);
 }

@@ -21,9 +21,12 @@ protected:
     // Escape reaches QDialog as reject(): nothing is bound to it here.
     void reject() override {}
     void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     // A dialog's own button puts it away without discarding it.
     void putAway() { accept(); }
 
 private:
+    void discard();
+
     bool discarded_ = false;
 };

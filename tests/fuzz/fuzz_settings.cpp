@@ -97,6 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadSettings(again);
     Require(SameValues(state, again), "the file read again gives the same values");
 
+    // A save of what was read reads back as it was saved, whatever the values
+    // hold; where the save is refused, the file stays as it was.
+    const SaveResult saved = WriteSettings(again);
+    AppState afterSave;
+    ReadSettings(afterSave);
+    Require(!saved.ok || SameValues(again, afterSave), "a saved file reads back the same");
+    if (!saved.ok) {
+        QFile kept(QString::fromLatin1(SettingsFileName));
+        Require(kept.open(QIODevice::ReadOnly) && kept.readAll() == after,
+                "a refused save leaves the file alone");
+    }
+
     folder.leave();
     return 0;
 }

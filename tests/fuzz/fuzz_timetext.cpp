@@ -2,10 +2,10 @@
 // UTF-16 code units (lone surrogates included), with any zone code of the
 // table and any word the platform may give on the locale's clock.
 //
-// Input layout (FuzzedDataProvider): the am and the pm designator first, each
-// ended by a backslash and one more byte (a doubled backslash stands for
-// one), then the text; the last byte picks the zone code (table order), the
-// three before it, read from the end, say UTF-16, known and twelve-hour.
+// Input layout (FuzzedDataProvider): the text; the last byte picks the zone
+// code (table order), the three before it, read from the end, say UTF-16,
+// known and twelve-hour, and the one before those where the hour is placed
+// (none, or a position up to 62).
 
 #include "engine/timetext.h"
 #include "settings/zonechoices.h"
@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TimeSample sample;
     sample.clock.known = input.ConsumeBool();
     sample.clock.twelveHour = input.ConsumeBool();
-    sample.clock.am = QString::fromStdString(input.ConsumeRandomLengthString(16));
-    sample.clock.pm = QString::fromStdString(input.ConsumeRandomLengthString(16));
+    sample.clock.hourAt = input.ConsumeIntegralInRange<int>(-1, 62);
     sample.text = TextFrom(input, utf16);
 
     const ParsedTime parsed = ParseTimeText(sample, zoneCode);
