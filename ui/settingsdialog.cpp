@@ -9,6 +9,7 @@
 #include "ui/controlextent.h"
 #include "ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -121,6 +122,8 @@ void SettingsDialog::buildControls() {
     cmbTimezone_->setObjectName(QStringLiteral("cmbTimezone"));
     cmbTimezone_->setEditable(false);
     cmbTimezone_->setGeometry(TwipsRect(120, 240, 4215, 315));
+    // The open list is read by what it offers, as the frame around it says.
+    cmbTimezone_->view()->setAccessibleName(QStringLiteral("Timezone"));
     MakeLabel(frmTimezone, "Label6",
               QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
               TwipsRect(120, 600, 4215, 255));
