@@ -157,7 +157,29 @@ def descendants(accessible):
     return found
 
 
+# The kinds of control this test speaks of, each with the AT-SPI roles that
+# stand for it; role names and some roles differ between AT-SPI and Qt
+# versions, the role constants less so.
+KINDS = {
+    "push button": ("ROLE_PUSH_BUTTON", "ROLE_BUTTON"),
+    "label": ("ROLE_LABEL", "ROLE_STATIC"),
+    "panel": ("ROLE_PANEL", "ROLE_GROUPING"),
+    "list": ("ROLE_LIST", "ROLE_LIST_BOX"),
+    "list item": ("ROLE_LIST_ITEM",),
+    "combo box": ("ROLE_COMBO_BOX",),
+    "image": ("ROLE_IMAGE", "ROLE_ICON"),
+    "menu item": ("ROLE_MENU_ITEM",),
+    "menu": ("ROLE_MENU",),
+}
+
+
 def role(node):
+    """The kind of control a node is, or its own role name."""
+    import pyatspi
+    node_role = node.getRole()
+    for kind, names in KINDS.items():
+        if any(getattr(pyatspi, name, None) == node_role for name in names):
+            return kind
     return node.getRoleName()
 
 
