@@ -56,7 +56,7 @@ bench: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zonari zonari-floor zonari-bench-launch
 	scripts/bench $(BUILD)
 
-# docs/images: the main window, the city picker and the settings dialog at 14:05.
+# docs/images: the main window, the city picker, the settings dialog and the About box at 14:05.
 screenshot: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zonari-screenshot
 	scripts/screenshot $(BUILD)

@@ -5,6 +5,7 @@
 #include "settings/settingsfile.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <array>
 #include <utility>
@@ -47,6 +48,10 @@ bool IsAutostartSwitch(const QString& argumentString) {
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
     : state_(state), engine_(state, window_, timeSource),
       tick_(state, engine_, window_, timeSource), helpLauncher_(std::move(helpLauncher)) {
+    // Every window is drawn at fixed places with English texts and times
+    // that read left to right; a right-to-left desktop (-reverse) would
+    // mirror only the parts Qt lays out itself, so none of it is mirrored.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.Tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { ApplyCaptionRule(state_, window_); });

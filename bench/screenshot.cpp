@@ -1,4 +1,4 @@
-// Renders Zonari's main window, city picker and settings dialog to PNG files,
+// Renders Zonari's main window, city picker, settings dialog and About box to PNG files,
 // as a fresh start in the working directory shows them at 14:05, so that the
 // pictures in the README and the docs change only when the windows do.
 // Run on the offscreen platform (scripts/screenshot does): the windows are
@@ -8,11 +8,13 @@
 #include "app/appstate.h"
 #include "app/zonari.h"
 #include "engine/timetext.h"
+#include "ui/aboutbox.h"
 #include "ui/citypicker.h"
 #include "ui/settingsdialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QWidget>
 
 #include <cstdio>
@@ -55,9 +57,17 @@ int main(int argc, char* argv[]) {
     picker.show();
     SettingsDialog settings(state, zonari.engine(), &zonari.window());
     settings.show();
+    AboutBox about(&zonari.window());
+    // The box names the folder it was started from, here a fresh temporary
+    // one; a home folder stands in, so that the picture changes only when
+    // the window does.
+    if (auto* folder = about.findChild<QLabel*>(QStringLiteral("lblSettingsFolder")))
+        folder->setText(QStringLiteral("/home/user"));
+    about.show();
     QApplication::processEvents();
 
     const bool saved = Save(zonari.window(), dir, "main-window.png") &&
-                       Save(picker, dir, "city-picker.png") && Save(settings, dir, "settings.png");
+                       Save(picker, dir, "city-picker.png") &&
+                       Save(settings, dir, "settings.png") && Save(about, dir, "about-box.png");
     return saved ? 0 : 1;
 }

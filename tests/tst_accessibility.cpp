@@ -4,6 +4,7 @@
 #include "ui/citypicker.h"
 #include "ui/mainwindow.h"
 #include "ui/settingsdialog.h"
+#include "ui/timelabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -74,11 +75,12 @@ struct Started : TestProgram {
 };
 
 // The controls a screen reader should find named: Zonari's own, not the
-// pieces Qt builds them from ("qt_" names), and not the rules, which only
-// divide the window.
+// pieces Qt builds them from ("qt_" names), not the rules, which only divide
+// the window, and not what is kept from it as saying nothing new.
 bool ShouldBeNamed(const QWidget& widget) {
     const QString name = widget.objectName();
-    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
+        qobject_cast<const TimeLabel*>(&widget))
         return false;
     return qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget) ||
            qobject_cast<const QAbstractItemView*>(&widget) ||
@@ -106,6 +108,8 @@ private slots:
     void menusAndEntriesReadTheirCaptions();
     void rowsReadCityAndTime_data();
     void rowsReadCityAndTime();
+    void rowsAreReachedByTab();
+    void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
 
 private:
@@ -139,7 +143,7 @@ void TestAccessibility::everyWindowAndControlIsNamed_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("controls");
     // Labels, buttons, lists, drop-down lists, frames, pictures and menus.
-    QTest::newRow("frmTIME") << Window::Main << "Zonari" << 9;
+    QTest::newRow("frmTIME") << Window::Main << "Zonari" << 5;
     QTest::newRow("frmGuide") << Window::Picker << "Zonari - Select city" << 7;
     QTest::newRow("frmSettings") << Window::Settings << "Settings" << 10;
     QTest::newRow("frmOM") << Window::About << "About Zonari" << 8;
@@ -294,14 +298,53 @@ void TestAccessibility::rowsReadCityAndTime() {
     const std::array<QString, 2> readings{row1, row2};
     for (std::size_t slot = 0; slot < rows.size(); ++slot) {
         const auto [city, hour, minutes] = rows[slot];
-        const QString reading = readings[slot];
-        // The city label is named by its city and describes the whole row;
-        // either time label, landed on alone, reads the whole row.
-        QCOMPARE(Name(run.control(city)), reading.section(QStringLiteral(", "), 0, 0));
-        QCOMPARE(Description(run.control(city)), reading);
-        QCOMPARE(Name(run.control(hour)), reading);
-        QCOMPARE(Name(run.control(minutes)), reading);
+        // The row is read once, whole, from its city label; the time labels
+        // are kept from the reader.
+        QCOMPARE(Name(run.control(city)), readings[slot]);
+        QCOMPARE(Description(run.control(city)), QString());
+        QVERIFY(!Interface(run.control(city))->state().invisible);
+        for (const char* time : {hour, minutes}) {
+            QCOMPARE(Name(run.control(time)), QString());
+            QVERIFY(Interface(run.control(time))->state().invisible);
+        }
     }
+}
+
+// Tab goes from row to row, and the focused row is what a reader announces.
+void TestAccessibility::rowsAreReachedByTab() {
+    Started run;
+    run.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->objectName(), QStringLiteral("city1"));
+    QVERIFY(Interface(focus)->state().focusable);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("city2"));
+    QCOMPARE(Name(QApplication::focusWidget()), QStringLiteral("New York City, 9:05"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("city1"));
+}
+
+// While minimized the caption is all the window shows, and the reader hears
+// it, as it changes with the tick and back to "Zonari" on restoring.
+void TestAccessibility::minimizedWindowReadsItsCaption() {
+    Started run;
+    MainWindow& window = run.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(Name(&window), QStringLiteral("Zonari"));
+
+    window.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(window.isMinimized());
+    QCOMPARE(Name(&window), QStringLiteral("London 14:05"));
+    QCOMPARE(window.windowIconText(), QStringLiteral("London 14:05"));
+    run.zonari->tick().Tick();
+    QCOMPARE(Name(&window), QStringLiteral("New York City 9:05"));
+
+    window.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!window.isMinimized());
+    QCOMPARE(Name(&window), QStringLiteral("Zonari"));
 }
 
 void TestAccessibility::pickerNamesFollowItsPages() {

@@ -240,6 +240,10 @@ private slots:
     void keyboardOnlyChoice();
     void typeAhead_data();
     void typeAhead();
+    void firstKeySelects_data();
+    void firstKeySelects();
+    void keyOnStillSelectedItemRunsRule_data();
+    void keyOnStillSelectedItemRunsRule();
     void escapeDoesNothing();
     void closeControlDiscards();
     void hiddenPickerKeepsItsPlace();
@@ -798,6 +802,101 @@ void TestCityPicker::typeAhead() {
     QCOMPARE(s.selectedLabel(), expected + " selected");
     QCOMPARE(s.enabledButtons(), enabled);
     QCOMPARE(s.display.cityWrites, 0);
+}
+
+void TestCityPicker::firstKeySelects_data() {
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expectedRow"); // -1: the last item
+    QTest::addColumn<bool>("byEnter");
+
+    // The list as it is when the focus first comes to it: the regions page
+    // of a first opening, or a cities page just filled, by ">>" or by Enter
+    // in the list, which keeps the focus.
+    const struct {
+        const char* page;
+        const char* region;
+        bool byEnter;
+    } pages[] = {{"regions page", "", false},
+                 {"cities page", "Europe", false},
+                 {"cities page after Enter", "Europe", true}};
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int row;
+    } keys[] = {{"Home", Qt::Key_Home, 0},      {"Up", Qt::Key_Up, 0},
+                {"Down", Qt::Key_Down, 0},      {"End", Qt::Key_End, -1},
+                {"Page Up", Qt::Key_PageUp, 0}, {"Page Down", Qt::Key_PageDown, 0},
+                {"Space", Qt::Key_Space, 0},    {"Right", Qt::Key_Right, 0}};
+    for (const auto& page : pages) {
+        for (const auto& key : keys)
+            QTest::addRow("%s, %s", page.page, key.name)
+                << QString::fromLatin1(page.region) << int(key.key) << key.row << page.byEnter;
+    }
+}
+
+// The first key in the list lands on an item, selects it and runs the
+// selection rule, whatever item Qt made current when the focus came.
+void TestCityPicker::firstKeySelects() {
+    QFETCH(QString, region);
+    QFETCH(int, key);
+    QFETCH(int, expectedRow);
+    QFETCH(bool, byEnter);
+
+    Session s;
+    s.open(1);
+    if (byEnter) {
+        s.list()->setFocus(Qt::TabFocusReason);
+        s.clickItem(region);
+        s.press(Qt::Key_Return);
+    } else {
+        if (!region.isEmpty())
+            s.goToCities(region);
+        s.list()->setFocus(Qt::TabFocusReason);
+    }
+    QCOMPARE(s.selectedItem(), QStringLiteral("(none)"));
+
+    s.press(Qt::Key(key));
+    const QStringList items = s.items();
+    const QString expected = expectedRow < 0 ? items.last() : items.at(expectedRow);
+    QCOMPARE(s.selectedItem(), expected);
+    QCOMPARE(s.list()->currentItem()->text(), expected);
+    QCOMPARE(s.selectedLabel(), expected + " selected");
+    QCOMPARE(s.enabledButtons(), region.isEmpty()
+                                     ? (QStringList{"cmdNextPage", "cmdCancel"})
+                                     : (QStringList{"cmdPreviousPage", "cmdOK", "cmdCancel"}));
+
+    // Then the next key goes on from there.
+    if (expectedRow == 0) {
+        s.press(Qt::Key_Down);
+        QCOMPARE(s.selectedItem(), items.at(1));
+    }
+}
+
+void TestCityPicker::keyOnStillSelectedItemRunsRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("space bar") << " ";
+    QTest::newRow("its first letters") << "osl";
+}
+
+// After a reopening the item chosen before is still selected but the labels
+// and ">>" were reset: a key that lands on it chooses it again.
+void TestCityPicker::keyOnStillSelectedItemRunsRule() {
+    QFETCH(QString, typed);
+
+    Session s;
+    s.open(1);
+    s.goToCities(QStringLiteral("Europe"));
+    s.clickItem(QStringLiteral("Oslo"));
+    s.click("cmdCancel");
+    s.open(1);
+    QCOMPARE(s.selectedItem(), QStringLiteral("Oslo"));
+    QCOMPARE(s.selectedLabel(), QString());
+
+    s.list()->setFocus(Qt::TabFocusReason);
+    s.type(typed);
+    QCOMPARE(s.selectedItem(), QStringLiteral("Oslo"));
+    QCOMPARE(s.selectedLabel(), QStringLiteral("Oslo selected"));
 }
 
 void TestCityPicker::escapeDoesNothing() {

@@ -2,9 +2,12 @@
 #include "app/centreonscreen.h"
 #include "app/zonari.h"
 #include "ui/mainwindow.h"
+#include "ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,6 +72,7 @@ private slots:
     void rowsAfterStartup();
     void menusAfterStartup();
     void outsideTextShowsPlainly();
+    void rightToLeftDesktopKeepsEveryWindowLeftToRight();
     void keysReportRequests_data();
     void keysReportRequests();
     void entriesReportRequests_data();
@@ -325,6 +331,39 @@ void TstMainWindow::exitAndCloseWriteNothing() {
         f.entry("mnu1")->trigger();
     QCOMPARE(exits.size(), 1);
     QVERIFY(QDir(f.dir.path()).isEmpty());
+}
+
+// Every window, its menus and the drop-down's list included, keeps the
+// drawn left-to-right layout under a right-to-left desktop (-reverse).
+void TstMainWindow::rightToLeftDesktopKeepsEveryWindowLeftToRight() {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    Started f;
+    QStringList mirrored;
+    const auto check = [&mirrored](QWidget* window) {
+        for (QWidget* widget : QList<QWidget*>{window} + window->findChildren<QWidget*>()) {
+            if (widget->isRightToLeft())
+                mirrored << QStringLiteral("%1 %2").arg(
+                    QLatin1String(widget->metaObject()->className()), widget->objectName());
+        }
+    };
+    check(&f.window());
+    QCOMPARE(f.label("lblTid1")->x(), Px(3840));
+
+    QMap<QString, int> previousPageLeft;
+    for (const char* opener : {"mnu2", "mnu9", "mnu6"}) {
+        WhenModal([&](QWidget* dialog) {
+            check(dialog);
+            for (QComboBox* list : dialog->findChildren<QComboBox*>())
+                check(list->view()->window());
+            if (auto* previous = dialog->findChild<QPushButton*>(QStringLiteral("cmdPreviousPage")))
+                previousPageLeft[dialog->objectName()] = previous->x();
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
+        f.entry(opener)->trigger();
+    }
+    QCOMPARE(mirrored, QStringList());
+    QCOMPARE(previousPageLeft.value(QStringLiteral("frmGuide")), Px(120));
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -29,6 +29,7 @@
 #include <QtMath>
 #include <QtTest>
 
+#include "layoutfaults.h"
 #include "textoverflow.h"
 
 #include <array>
@@ -236,6 +237,7 @@ private slots:
 };
 
 void SettingsDialogTest::isTheSettingsWindow() {
+    const StyleInUse drawnStyle(QStringLiteral("Windows"));
     Session session;
     QWidget mainWindow;
     SettingsDialog dialog(session.state, session.engine, &mainWindow);
@@ -297,7 +299,7 @@ void SettingsDialogTest::controlsStandWhereDrawn_data() {
     QTest::newRow("Label2") << "Label2" << dialog << TwipsRect(720, 480, 2535, 255)
                             << "Version 1.11" << 9.75 << true;
     QTest::newRow("Line1") << "Line1" << dialog << QRect(Px(720), Px(840), Px(5400) - Px(720), 2)
-                           << QString() << 8.25 << false;
+                           << QString() << 8.25 << true;
     QTest::newRow("frmTimezone") << "frmTimezone" << dialog << TwipsRect(840, 960, 4455, 855)
                                  << "Timezone" << 8.25 << true;
     QTest::newRow("cmbTimezone") << "cmbTimezone" << zone << TwipsRect(120, 240, 4215, 315)
@@ -313,7 +315,7 @@ void SettingsDialogTest::controlsStandWhereDrawn_data() {
                                "information on how to change the default cities."
                             << 8.25 << true;
     QTest::newRow("Line2") << "Line2" << dialog << QRect(Px(720), Px(2760), Px(5400) - Px(720), 2)
-                           << QString() << 8.25 << false;
+                           << QString() << 8.25 << true;
     QTest::newRow("Label3") << "Label3" << dialog << TwipsRect(720, 2880, 2295, 255)
                             << "More information in 'zonari.hlp'." << 8.25 << true;
     QTest::newRow("frmOk") << "frmOk" << dialog << TwipsRect(3600, 2880, 1815, 375) << "&OK" << 8.25
@@ -328,8 +330,17 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
     QFETCH(qreal, pointSize);
     QFETCH(bool, mayWiden);
 
+    // The style the drawing was made for sets a frame's title on its top line;
+    // in it, every control stands where drawn.
+    const StyleInUse drawnStyle(QStringLiteral("Windows"));
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
+    // Both frames, and the rules with them, grow with the widest text either holds.
+    int frameGrowth = 0;
+    for (const QGroupBox* frame : dialog.findChildren<QGroupBox*>()) {
+        for (const QLabel* label : frame->findChildren<QLabel*>())
+            frameGrowth = qMax(frameGrowth, label->width() - Px(4215));
+    }
     const auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), parentName);
@@ -356,17 +367,15 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
         QCOMPARE(frame->title(), text);
-        // A frame grows with its widest text, keeping its inner margin.
-        int growth = 0;
-        for (const QLabel* label : frame->findChildren<QLabel*>())
-            growth = qMax(growth, label->width() - Px(4215));
-        QCOMPARE(frame->width(), drawn.width() + growth);
+        QCOMPARE(frame->width(), drawn.width() + frameGrowth);
     }
     if (const auto* button = qobject_cast<const QPushButton*>(control))
         QCOMPARE(button->text(), text);
     if (const auto* line = qobject_cast<const QFrame*>(control);
-        line && name.startsWith(QLatin1String("Line")))
+        line && name.startsWith(QLatin1String("Line"))) {
         QCOMPARE(line->frameShape(), QFrame::HLine);
+        QCOMPARE(line->width(), drawn.width() + frameGrowth);
+    }
 
     // Whatever grew still lies inside the dialog.
     QVERIFY(control->mapTo(&dialog, control->rect().bottomRight()).x() < dialog.width());

@@ -5,6 +5,7 @@
 #include "ui/appfont.h"
 #include "ui/citypicker.h"
 #include "ui/mainwindow.h"
+#include "ui/settingsdialog.h"
 #include "ui/twips.h"
 
 #include <QAbstractItemDelegate>
@@ -29,14 +30,16 @@
 
 #include <algorithm>
 
+#include "layoutfaults.h"
 #include "textoverflow.h"
 
-// Whether every text the windows can show is whole in its box. CTest runs
-// this once at the ordinary scale and once with QT_SCALE_FACTOR=2, where the
-// glyphs are hinted for twice the pixels and come out of other widths; each
-// run also starts itself again with only DejaVu Sans to be found, a far wider
-// face, which puts the picker's widening and the About box's reflow to work.
-// The settings dialog holds its own texts at both scales (tst_settingsdialog).
+// Whether every text the windows can show is whole in its box, and whether
+// the dialogs' frames, rules and controls stand clear of each other in each
+// style Qt brings. CTest runs this at the scales 1, 1.5 and 2, where the glyphs
+// are hinted for other pixels and come out of other widths; each run also
+// starts itself again with only DejaVu Sans to be found, a far wider face,
+// which puts the picker's and the settings dialog's widening and the About
+// box's reflow to work.
 
 namespace {
 
@@ -153,6 +156,10 @@ private slots:
     void pickerListHoldsEveryNameInAColumn();
     void pickerSelectionLineHoldsEveryName();
     void aboutBoxTextsFit();
+    void settingsDialogLinesUp_data();
+    void settingsDialogLinesUp();
+    void aboutBoxLinesUp_data();
+    void aboutBoxLinesUp();
     void everyTextFitsInAWiderFace();
 };
 
@@ -293,6 +300,83 @@ void TestTextFit::aboutBoxTextsFit() {
     QVERIFY(box.rect().contains(ok->geometry()));
 }
 
+namespace {
+
+void AddStyles() {
+    QTest::addColumn<QString>("style");
+    // Fusion is also what a desktop without a Qt theme of its own gets.
+    for (const char* style : {"Fusion", "Windows"})
+        QTest::newRow(style) << QString::fromLatin1(style);
+}
+
+QList<QFrame*> Rules(const QWidget& window) {
+    QList<QFrame*> rules;
+    for (QFrame* frame : window.findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (frame->frameShape() == QFrame::HLine)
+            rules << frame;
+    }
+    return rules;
+}
+
+} // namespace
+
+void TestTextFit::settingsDialogLinesUp_data() {
+    AddStyles();
+}
+
+void TestTextFit::settingsDialogLinesUp() {
+    QFETCH(QString, style);
+    const StyleInUse inUse(style);
+    AppState state;
+    MainWindow window;
+    ClockEngine engine{state, window, FixedTime};
+    SettingsDialog dialog(state, engine, &window);
+
+    const QStringList faults = LayoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    int texts = 0;
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
+            continue;
+        const QString fault = TextOverflow(*control);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        ++texts;
+    }
+    QCOMPARE(texts, 12);
+
+    // The two frames end together, and the two rules a little further, as drawn.
+    const QList<QGroupBox*> frames = dialog.findChildren<QGroupBox*>();
+    const QList<QFrame*> rules = Rules(dialog);
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(rules.size(), 2);
+    const auto end = [](const QWidget* control) { return control->x() + control->width(); };
+    QCOMPARE(end(frames[0]), end(frames[1]));
+    QCOMPARE(end(rules[0]), end(rules[1]));
+    QCOMPARE(rules[0]->x(), Px(720));
+    QCOMPARE(frames[0]->x(), Px(840));
+    QCOMPARE(end(rules[0]) - end(frames[0]), Px(5400) - Px(840 + 4455));
+}
+
+void TestTextFit::aboutBoxLinesUp_data() {
+    AddStyles();
+}
+
+void TestTextFit::aboutBoxLinesUp() {
+    QFETCH(QString, style);
+    const StyleInUse inUse(style);
+    QWidget mainWindow;
+    AboutBox box(&mainWindow);
+
+    const QStringList faults = LayoutFaults(box);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    const QList<QFrame*> rules = Rules(box);
+    QCOMPARE(rules.size(), 2);
+    QCOMPARE(rules[0]->geometry().left(), rules[1]->geometry().left());
+    QCOMPARE(rules[0]->geometry().right(), rules[1]->geometry().right());
+    const int lower = std::max(rules[0]->y(), rules[1]->y());
+    QVERIFY(box.findChild<QPushButton*>(QStringLiteral("cmdOk"))->y() > lower);
+}
+
 void TestTextFit::everyTextFitsInAWiderFace() {
     if (InWiderFace())
         QSKIP("already running in the wider face");
@@ -330,8 +414,9 @@ void TestTextFit::everyTextFitsInAWiderFace() {
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              output.constData());
-    QVERIFY2(output.contains("PASS   : TestTextFit::pickerListHoldsEveryNameInAColumn()"),
-             output.constData());
+    for (const char* ran : {"pickerListHoldsEveryNameInAColumn()", "settingsDialogLinesUp(Fusion)",
+                            "aboutBoxLinesUp(Fusion)", "aboutBoxTextsFit()"})
+        QVERIFY2(output.contains(QByteArray("PASS   : TestTextFit::") + ran), output.constData());
 }
 
 QTEST_MAIN(TestTextFit)

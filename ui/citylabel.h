@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A row's city name: the one label of a row that answers a double-click.
+// A row's city name: the one label of a row that answers a double-click, and
+// the one a keyboard or screen-reader user moves to, to hear the row.
 class CityLabel : public QLabel {
     Q_OBJECT
 public:
@@ -13,4 +14,5 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -55,6 +55,9 @@ public:
     }
 
     std::function<void()> enterPressed;
+    // A key moved the list onto an item (or the space bar chose it): that
+    // item is selected, even when it was selected already.
+    std::function<void()> keyChose;
 
     // The width one entry takes, the margins the list draws around its text
     // included, whether or not the entry is in the list now.
@@ -86,7 +89,41 @@ protected:
                 enterPressed();
             return;
         }
+        // Qt makes an item current without selecting it (the first one, when
+        // the list gets the focus); a move from there would skip it or, on
+        // that very item, do nothing. With nothing selected, a move starts
+        // from before the first item.
+        if (selectedItems().isEmpty()) {
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            // The space bar chooses the item it is on; before the first
+            // item, that is the first.
+            if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+                count() > 0) {
+                event->accept();
+                setCurrentRow(0);
+                if (keyChose)
+                    keyChose();
+                return;
+            }
+        }
         QListWidget::keyPressEvent(event);
+        if (ChoosesItem(*event) && currentItem() && currentItem()->isSelected() && keyChose)
+            keyChose();
+    }
+
+    // No current item shows no focus frame on an item the user has not chosen.
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        if (selectedItems().isEmpty())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+    // From no current item Qt goes to the first one for every move; End
+    // goes to the last.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (!currentIndex().isValid() && action == MoveEnd && count() > 0)
+            return model()->index(count() - 1, 0);
+        return QListWidget::moveCursor(action, modifiers);
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -107,6 +144,25 @@ protected:
     }
 
 private:
+    // The keys that move to an item or choose it: arrows, Home, End, the page
+    // keys, the space bar and the letters of a search.
+    static bool ChoosesItem(const QKeyEvent& event) {
+        switch (event.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            return true;
+        default:
+            return !event.text().isEmpty() && event.text().at(0).isPrint();
+        }
+    }
+
     static bool IsEnter(const QKeyEvent& event) {
         const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers chords =
@@ -167,6 +223,7 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
     list->setGeometry(TwipsRect(120, 360, 5655, 1425));
     list->setFont(plain);
     list->enterPressed = [this] { ProceedFromList(); };
+    list->keyChose = [this] { ApplySelectionRule(); };
     lstBox_ = list;
 
     // Made after lblLabel so that it lies over the right part of its line.

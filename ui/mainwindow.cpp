@@ -4,6 +4,7 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/citylabel.h"
+#include "ui/timelabel.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -23,10 +24,14 @@ constexpr int ClientWidthTwips = 4695;
 constexpr int ClientHeightTwips = 1290;
 constexpr int TickMilliseconds = 5000;
 
+// Which of a row's labels one is.
+enum class Part { City, Hour, Minutes };
+
 struct LabelRow {
     const char* name;
+    int slot;
+    Part part;                    // a city name is in the window's own font
     int left, top, width, height; // twips
-    bool city;                    // a city name, in the window's own font
     Qt::Alignment alignment;
     const char* text; // the text at creation
 };
@@ -35,12 +40,12 @@ constexpr auto HourAlignment = Qt::AlignRight | Qt::AlignVCenter;
 constexpr auto LeftAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 const std::array<LabelRow, 6> Labels{{
-    {"city1", 120, 240, 3495, 255, true, LeftAlignment, "stad #1"},
-    {"lblTid1", 3840, 240, 375, 255, false, HourAlignment, " "},
-    {"lblTid3", 4200, 240, 375, 255, false, LeftAlignment, ""},
-    {"city2", 120, 720, 3495, 255, true, LeftAlignment, "stad #2"},
-    {"lblTid2", 3840, 720, 375, 255, false, HourAlignment, ""},
-    {"lblTid4", 4200, 720, 375, 255, false, LeftAlignment, ""},
+    {"city1", 1, Part::City, 120, 240, 3495, 255, LeftAlignment, "stad #1"},
+    {"lblTid1", 1, Part::Hour, 3840, 240, 375, 255, HourAlignment, " "},
+    {"lblTid3", 1, Part::Minutes, 4200, 240, 375, 255, LeftAlignment, ""},
+    {"city2", 2, Part::City, 120, 720, 3495, 255, LeftAlignment, "stad #2"},
+    {"lblTid2", 2, Part::Hour, 3840, 720, 375, 255, HourAlignment, ""},
+    {"lblTid4", 2, Part::Minutes, 4200, 720, 375, 255, LeftAlignment, ""},
 }};
 
 struct EntryRow {
@@ -48,6 +53,7 @@ struct EntryRow {
     const char* name;
     const char* caption; // nullptr for a separator
     int key;             // the shortcut, 0 for none
+    int slot;            // the row the entry changes, 0 for none
 };
 
 struct MenuRow {
@@ -62,14 +68,14 @@ const std::array<MenuRow, 3> Menus{{
 }};
 
 const std::array<EntryRow, 8> Entries{{
-    {"mnuM1", "mnu1", "&Exit", 0},
-    {"mnuM2", "mnu2", "mnuAlt2", Qt::Key_F3},
-    {"mnuM2", "mnu3", "mnuAlt3", Qt::Key_F4},
-    {"mnuM2", "mnuStrech0", nullptr, 0},
-    {"mnuM2", "mnu9", "&Settings", Qt::Key_F5},
-    {"mnuM3", "mnu5", "&Contents", Qt::Key_F1},
-    {"mnuM3", "mnuStrech99", nullptr, 0},
-    {"mnuM3", "mnu6", "About &Zonari", 0},
+    {"mnuM1", "mnu1", "&Exit", 0, 0},
+    {"mnuM2", "mnu2", "mnuAlt2", Qt::Key_F3, 1},
+    {"mnuM2", "mnu3", "mnuAlt3", Qt::Key_F4, 2},
+    {"mnuM2", "mnuStrech0", nullptr, 0, 0},
+    {"mnuM2", "mnu9", "&Settings", Qt::Key_F5, 0},
+    {"mnuM3", "mnu5", "&Contents", Qt::Key_F1, 0},
+    {"mnuM3", "mnuStrech99", nullptr, 0, 0},
+    {"mnuM3", "mnu6", "About &Zonari", 0, 0},
 }};
 
 // An ampersand in a city's name is part of the name, not an access key, and
@@ -83,8 +89,8 @@ QString PlainCaption(const QString& text) {
     return QString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
-// A row as a screen reader says it: the city, then the time the two time
-// labels show together.
+// A row as a screen reader says it, once: the city, then the time the two
+// time labels show together.
 QString RowReading(const QString& city, const QString& hour, const QString& minutes) {
     return city + QStringLiteral(", ") + hour + minutes;
 }
@@ -142,134 +148,135 @@ MainWindow::MainWindow(QWidget* parent)
 
 void MainWindow::buildLabels(QWidget* client) {
     const QFont timeFont = AppFont(9.75, true);
-    for (const LabelRow& row : Labels) {
-        QLabel* label = row.city ? new CityLabel(client) : new QLabel(client);
-        label->setObjectName(QLatin1String(row.name));
-        label->setGeometry(TwipsRect(row.left, row.top, row.width, row.height));
+    for (const LabelRow& spec : Labels) {
+        Row& row = rows_[spec.slot - 1];
+        QLabel* label = nullptr;
+        switch (spec.part) {
+        case Part::City:
+            label = row.city = new CityLabel(client);
+            break;
+        case Part::Hour:
+            label = row.hour = new TimeLabel(client);
+            break;
+        case Part::Minutes:
+            label = row.minutes = new TimeLabel(client);
+            break;
+        }
+        label->setObjectName(QLatin1String(spec.name));
+        label->setGeometry(TwipsRect(spec.left, spec.top, spec.width, spec.height));
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(row.alignment);
-        label->setText(QLatin1String(row.text));
-        if (!row.city)
+        label->setAlignment(spec.alignment);
+        label->setText(QLatin1String(spec.text));
+        if (spec.part != Part::City)
             label->setFont(timeFont);
     }
-    city1_ = client->findChild<CityLabel*>(QStringLiteral("city1"));
-    city2_ = client->findChild<CityLabel*>(QStringLiteral("city2"));
-    lblTid1_ = client->findChild<QLabel*>(QStringLiteral("lblTid1"));
-    lblTid2_ = client->findChild<QLabel*>(QStringLiteral("lblTid2"));
-    lblTid3_ = client->findChild<QLabel*>(QStringLiteral("lblTid3"));
-    lblTid4_ = client->findChild<QLabel*>(QStringLiteral("lblTid4"));
-    updateRowReading(1);
-    updateRowReading(2);
-    // Only the city names answer a double-click; the times do not.
-    connect(city1_, &CityLabel::doubleClicked, this, [this] { emit cityPickRequested(1); });
-    connect(city2_, &CityLabel::doubleClicked, this, [this] { emit cityPickRequested(2); });
+    for (int slot = 1; slot <= int(rows_.size()); ++slot) {
+        const Row& row = rows_[slot - 1];
+        updateRowReading(row);
+        // Only the city names answer a double-click; the times do not.
+        connect(row.city, &CityLabel::doubleClicked, this,
+                [this, slot] { emit cityPickRequested(slot); });
+    }
 }
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setFont(DesktopMenuFont(bar));
-    for (const MenuRow& row : Menus) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(row.caption));
-        menu->setObjectName(QLatin1String(row.name));
+    for (const MenuRow& spec : Menus) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(spec.caption));
+        menu->setObjectName(QLatin1String(spec.name));
         // The open menu is read by its caption, as its entry in the bar is.
-        menu->setAccessibleName(QString::fromLatin1(row.caption).remove(u'&'));
+        menu->setAccessibleName(QString::fromLatin1(spec.caption).remove(u'&'));
     }
-    for (const EntryRow& row : Entries) {
-        auto* menu = bar->findChild<QMenu*>(QLatin1String(row.menu));
-        QAction* entry =
-            row.caption ? menu->addAction(QString::fromLatin1(row.caption)) : menu->addSeparator();
-        entry->setObjectName(QLatin1String(row.name));
-        if (row.key)
-            entry->setShortcut(QKeySequence(row.key));
+    for (const EntryRow& spec : Entries) {
+        auto* menu = bar->findChild<QMenu*>(QLatin1String(spec.menu));
+        QAction* entry = spec.caption ? menu->addAction(QString::fromLatin1(spec.caption))
+                                      : menu->addSeparator();
+        entry->setObjectName(QLatin1String(spec.name));
+        if (spec.key)
+            entry->setShortcut(QKeySequence(spec.key));
+        if (spec.slot) {
+            rows_[spec.slot - 1].entry = entry;
+            const int slot = spec.slot;
+            connect(entry, &QAction::triggered, this,
+                    [this, slot] { emit cityPickRequested(slot); });
+        }
     }
     const auto entry = [bar](const char* name) {
         return bar->findChild<QAction*>(QLatin1String(name));
     };
-    mnu2_ = entry("mnu2");
-    mnu3_ = entry("mnu3");
     connect(entry("mnu1"), &QAction::triggered, this, &MainWindow::exitRequested);
-    connect(mnu2_, &QAction::triggered, this, [this] { emit cityPickRequested(1); });
-    connect(mnu3_, &QAction::triggered, this, [this] { emit cityPickRequested(2); });
     connect(entry("mnu9"), &QAction::triggered, this, &MainWindow::settingsRequested);
     connect(entry("mnu5"), &QAction::triggered, this, &MainWindow::helpRequested);
     connect(entry("mnu6"), &QAction::triggered, this, &MainWindow::aboutRequested);
 }
 
-QLabel* MainWindow::hourLabel(int slot) const {
-    return slot == 1 ? lblTid1_ : slot == 2 ? lblTid2_ : nullptr;
-}
-
-QLabel* MainWindow::minutesLabel(int slot) const {
-    return slot == 1 ? lblTid3_ : slot == 2 ? lblTid4_ : nullptr;
-}
-
-CityLabel* MainWindow::cityLabel(int slot) const {
-    return slot == 1 ? city1_ : slot == 2 ? city2_ : nullptr;
-}
-
-QAction* MainWindow::slotEntry(int slot) const {
-    return slot == 1 ? mnu2_ : slot == 2 ? mnu3_ : nullptr;
+const MainWindow::Row* MainWindow::row(int slot) const {
+    return slot >= 1 && slot <= int(rows_.size()) ? &rows_[slot - 1] : nullptr;
 }
 
 void MainWindow::setHourText(int slot, const QString& text) {
-    if (QLabel* label = hourLabel(slot)) {
-        label->setText(text);
-        updateRowReading(slot);
+    if (const Row* shown = row(slot)) {
+        shown->hour->setText(text);
+        updateRowReading(*shown);
     }
 }
 
 void MainWindow::setMinutesText(int slot, const QString& text) {
-    if (QLabel* label = minutesLabel(slot)) {
-        label->setText(text);
-        updateRowReading(slot);
+    if (const Row* shown = row(slot)) {
+        shown->minutes->setText(text);
+        updateRowReading(*shown);
     }
 }
 
 void MainWindow::setCityText(int slot, const QString& text) {
-    if (QLabel* label = cityLabel(slot)) {
-        label->setText(text);
-        updateRowReading(slot);
+    if (const Row* shown = row(slot)) {
+        shown->city->setText(text);
+        updateRowReading(*shown);
     }
 }
 
 // The alternating caption shows one row at a time and only while minimized;
-// a screen reader gets both rows whole at any time instead. The city label
-// keeps its text, the city, as its name and carries the row as its
-// description, and each time label is named by the whole row, since an hour or
-// ":05" alone says nothing. Every writer of a row comes through the setters
-// above, so the reading never lags behind what the row shows.
-void MainWindow::updateRowReading(int slot) {
-    const QString reading = RowReading(cityText(slot), hourText(slot), minutesLabelText(slot));
-    cityLabel(slot)->setAccessibleDescription(reading);
-    hourLabel(slot)->setAccessibleName(reading);
-    minutesLabel(slot)->setAccessibleName(reading);
+// a screen reader gets both rows whole at any time instead. The city label,
+// where Tab and a reader's review land, is named by the whole row; the time
+// labels say nothing of their own (TimeLabel). Every writer of a row comes
+// through the setters above, so the reading never lags behind what the row
+// shows.
+void MainWindow::updateRowReading(const Row& shown) {
+    shown.city->setAccessibleName(
+        RowReading(shown.city->text(), shown.hour->text(), shown.minutes->text()));
 }
 
 void MainWindow::setMenuCaption(int slot, const QString& text) {
-    if (QAction* entry = slotEntry(slot))
-        entry->setText(PlainMenuText(text));
+    if (const Row* shown = row(slot))
+        shown->entry->setText(PlainMenuText(text));
 }
 
 QString MainWindow::cityText(int slot) const {
-    const QLabel* label = cityLabel(slot);
-    return label ? label->text() : QString();
+    const Row* shown = row(slot);
+    return shown ? shown->city->text() : QString();
 }
 
 QString MainWindow::hourText(int slot) const {
-    const QLabel* label = hourLabel(slot);
-    return label ? label->text() : QString();
+    const Row* shown = row(slot);
+    return shown ? shown->hour->text() : QString();
 }
 
 QString MainWindow::minutesLabelText(int slot) const {
-    const QLabel* label = minutesLabel(slot);
-    return label ? label->text() : QString();
+    const Row* shown = row(slot);
+    return shown ? shown->minutes->text() : QString();
 }
 
 bool MainWindow::isMinimizedNow() const {
     return isMinimized();
 }
 
+// A minimized window is named by its icon text, both by the window system's
+// taskbar and by Qt to a screen reader; the caption goes there too, so that
+// the alternating times are heard. The icon text comes first: the title's
+// change is what tells a screen reader to read the name again.
 void MainWindow::setCaption(const QString& caption) {
+    setWindowIconText(PlainCaption(caption));
     setWindowTitle(PlainCaption(caption));
 }
 

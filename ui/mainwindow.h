@@ -4,11 +4,13 @@
 
 #include <QMainWindow>
 
+#include <array>
+
 class CityLabel;
 class QAction;
-class QLabel;
 class QMenu;
 class QTimer;
+class TimeLabel;
 
 // frmTIME, the program's one ordinary window: two rows of city, hour and
 // minutes. It only shows what it is given and reports what the user does;
@@ -50,22 +52,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A row's four display items, filled in as the window is built.
+    struct Row {
+        CityLabel* city = nullptr;
+        TimeLabel* hour = nullptr;
+        TimeLabel* minutes = nullptr;
+        QAction* entry = nullptr;
+    };
+
     void buildLabels(QWidget* client);
     void buildMenus();
-    QLabel* hourLabel(int slot) const;
-    QLabel* minutesLabel(int slot) const;
-    CityLabel* cityLabel(int slot) const;
-    QAction* slotEntry(int slot) const;
-    void updateRowReading(int slot);
+    // The slot's row; nullptr for a slot the window does not have.
+    const Row* row(int slot) const;
+    void updateRowReading(const Row& row);
 
-    CityLabel* city1_ = nullptr;
-    CityLabel* city2_ = nullptr;
-    QLabel* lblTid1_ = nullptr;
-    QLabel* lblTid2_ = nullptr;
-    QLabel* lblTid3_ = nullptr;
-    QLabel* lblTid4_ = nullptr;
-    QAction* mnu2_ = nullptr;
-    QAction* mnu3_ = nullptr;
+    std::array<Row, 2> rows_;
     QTimer* timer1_ = nullptr;
     bool firstShown_ = false;
 };

@@ -6,8 +6,10 @@
 #include "settings/zonechoices.h"
 #include "ui/appfont.h"
 #include "ui/appicon.h"
+#include "ui/controlextent.h"
 #include "ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -93,6 +95,7 @@ SettingsDialog::SettingsDialog(AppState& state, ClockEngine& engine, QWidget* pa
     setObjectName(QStringLiteral("frmSettings"));
     buildControls();
     widenToWholeTexts();
+    fitFramesToStyle();
     CentreOnScreen(*this);
     FillZoneList();
 }
@@ -119,6 +122,8 @@ void SettingsDialog::buildControls() {
     cmbTimezone_->setObjectName(QStringLiteral("cmbTimezone"));
     cmbTimezone_->setEditable(false);
     cmbTimezone_->setGeometry(TwipsRect(120, 240, 4215, 315));
+    // The open list is read by what it offers, as the frame around it says.
+    cmbTimezone_->view()->setAccessibleName(QStringLiteral("Timezone"));
     MakeLabel(frmTimezone, "Label6",
               QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
               TwipsRect(120, 600, 4215, 255));
@@ -152,21 +157,72 @@ void SettingsDialog::buildControls() {
 
 void SettingsDialog::widenToWholeTexts() {
     // The boxes were drawn for a narrower bitmap face than the ones found here;
-    // a text that does not fit widens its box, and its frame by as much, in place.
+    // a text that does not fit widens its box in place. Both frames widen by
+    // the most either needs, and the rules with them, so that they still end
+    // together.
+    int frameGrowth = 0;
     for (QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-        int growth = 0;
         for (QLabel* label : frame->findChildren<QLabel*>())
-            growth = std::max(growth, WidenToWholeText(*label));
-        frame->resize(frame->width() + growth, frame->height());
+            frameGrowth = std::max(frameGrowth, WidenToWholeText(*label));
     }
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         WidenToWholeText(*label);
+
+    // The hint beside OK keeps the room it was drawn with to the button, or
+    // at least the margin the icon has: the button moves right, not over it.
+    const auto* hint = findChild<QLabel*>(QStringLiteral("Label3"), Qt::FindDirectChildrenOnly);
+    const int okShift = std::max(0, hint->geometry().right() + 1 + EdgeMargin - frmOk_->x());
+    frmOk_->move(frmOk_->x() + okShift, frmOk_->y());
+
+    const int growth = std::max(frameGrowth, okShift);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QGroupBox*>(child) ||
+            child->objectName().startsWith(QLatin1String("Line")))
+            child->resize(child->width() + growth, child->height());
+    }
 
     int width = this->width();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         width = std::max(width, child->geometry().right() + 1 + EdgeMargin);
     if (width > this->width())
         setFixedSize(width, height());
+}
+
+void SettingsDialog::fitFramesToStyle() {
+    // The drawn positions put a frame's title on its top line, as the style
+    // the dialog was drawn in does; a style that sets the title above the line
+    // (Fusion) has less room inside. The frame's contents then move down into
+    // it, the frame grows by as much, and so does everything under it.
+    int below = 0; // how far the controls under the frames handled so far moved
+    QList<QGroupBox*> frames = findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    std::sort(frames.begin(), frames.end(),
+              [](const QGroupBox* a, const QGroupBox* b) { return a->y() < b->y(); });
+    QList<QWidget*> others = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QGroupBox* frame : frames) {
+        const int drawnBottom = frame->geometry().bottom() - below;
+        const QRect inside = FrameInside(*frame);
+        int top = frame->height();
+        int bottom = 0;
+        const QList<QWidget*> contents =
+            frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (const QWidget* control : contents) {
+            const QRect drawn = DrawnRect(*control);
+            top = std::min(top, drawn.top());
+            bottom = std::max(bottom, drawn.bottom());
+        }
+        const int drop = std::max(0, inside.top() - top);
+        for (QWidget* control : contents)
+            control->move(control->x(), control->y() + drop);
+        const int growth = std::max(0, bottom + drop - inside.bottom());
+        frame->resize(frame->width(), frame->height() + growth);
+        for (QWidget* other : others) {
+            if (other != frame && other->y() > drawnBottom + below)
+                other->move(other->x(), other->y() + growth);
+        }
+        below += growth;
+    }
+    if (below > 0)
+        setFixedSize(width(), height() + below);
 }
 
 void SettingsDialog::FillZoneList() {

@@ -32,6 +32,7 @@ protected:
 private:
     void buildControls();
     void widenToWholeTexts();
+    void fitFramesToStyle();
     void FillZoneList();
     void SelectCurrentZone();
     void ApplyChosenZone();

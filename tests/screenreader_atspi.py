@@ -1,0 +1,383 @@
+#!/usr/bin/python3
+"""What a screen reader reads of the real program, asked as one asks: over
+AT-SPI, on an X server and an accessibility bus of the test's own.
+
+Starts Xvfb (on a display it reports free), a private D-Bus session bus and
+the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
+  - the main window: each row read once, as city and time, and reachable by
+    the focus; the time labels kept from the reader; the menus' captions;
+  - the city picker, the settings dialog and the About box, each opened
+    through its menu entry: every control read by its visible text;
+  - a minimized start: the window reads as the caption it shows, and follows
+    it as the tick alternates the two rows.
+Every server it starts is ended by its process id. Exits 77 (skipped) when
+Xvfb, dbus-daemon, the bus launcher or pyatspi is missing.
+
+Usage: screenreader_atspi.py ZONARI-BINARY
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+SETTINGS = b"[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\nLondon\r\nNew York City\r\n"
+TIME = r"(\d{1,2}|--):\d\d"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, seconds):
+    """The first true result of probe within the time, or a failure."""
+    deadline = time.monotonic() + seconds
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            result = probe()
+            if result:
+                return result
+        except Exception as error:  # the tree changes while it is read
+            last_error = error
+        time.sleep(0.2)
+    raise Failure("gave up waiting for %s%s" % (what, ": %s" % last_error if last_error else ""))
+
+
+class Servers:
+    """The processes this test starts, each ended by its id."""
+
+    def __init__(self):
+        self.processes = []
+
+    def start(self, command, **options):
+        process = subprocess.Popen(command, **options)
+        self.processes.append(process)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.processes.remove(process)
+
+    def stop_all(self):
+        for process in reversed(list(self.processes)):
+            self.stop(process)
+        # The bus launcher's own bus and registry end with it; as orphans they
+        # come to this process (a subreaper), which collects them.
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                return
+            if pid == 0:
+                time.sleep(0.05)
+
+
+def become_subreaper():
+    """Orphans of the processes started here come to this process, not to init."""
+    try:
+        import ctypes
+        PR_SET_CHILD_SUBREAPER = 36
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
+def read_line(pipe, seconds, what):
+    """One line a server writes to tell where it listens."""
+    deadline = time.monotonic() + seconds
+    os.set_blocking(pipe.fileno(), False)
+    data = b""
+    while time.monotonic() < deadline:
+        chunk = pipe.read()
+        if chunk:
+            data += chunk
+            if b"\n" in data:
+                return data.split(b"\n")[0].decode().strip()
+        time.sleep(0.05)
+    raise Failure("no %s" % what)
+
+
+def start_session(servers, scratch):
+    """Xvfb, a session bus and the accessibility bus; the environment for both sides."""
+    xvfb = servers.start(
+        ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    display = ":" + read_line(xvfb.stdout, 15, "display from Xvfb")
+    bus = servers.start(
+        ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    address = read_line(bus.stdout, 15, "address from dbus-daemon")
+
+    environment = {
+        "PATH": "/usr/bin:/bin",
+        "HOME": os.path.join(scratch, "home"),
+        "XDG_RUNTIME_DIR": os.path.join(scratch, "runtime"),
+        "XDG_CONFIG_HOME": os.path.join(scratch, "home", ".config"),
+        "LANG": "C.UTF-8",
+        "DISPLAY": display,
+        "DBUS_SESSION_BUS_ADDRESS": address,
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "NO_AT_BRIDGE": "0",
+    }
+    for folder in ("home", "runtime"):
+        os.makedirs(environment[folder == "home" and "HOME" or "XDG_RUNTIME_DIR"], mode=0o700,
+                    exist_ok=True)
+    servers.start([BUS_LAUNCHER, "--launch-immediately"], env=environment,
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ.update(environment)
+    return environment
+
+
+def descendants(accessible):
+    found = []
+    stack = [accessible]
+    while stack:
+        node = stack.pop()
+        found.append(node)
+        stack.extend(child for child in node if child is not None)
+    return found
+
+
+# The kinds of control this test speaks of, each with the AT-SPI roles that
+# stand for it; role names and some roles differ between AT-SPI and Qt
+# versions, the role constants less so.
+KINDS = {
+    "push button": ("ROLE_PUSH_BUTTON", "ROLE_BUTTON"),
+    "label": ("ROLE_LABEL", "ROLE_STATIC"),
+    "panel": ("ROLE_PANEL", "ROLE_GROUPING"),
+    "list": ("ROLE_LIST", "ROLE_LIST_BOX"),
+    "list item": ("ROLE_LIST_ITEM",),
+    "combo box": ("ROLE_COMBO_BOX",),
+    "image": ("ROLE_IMAGE", "ROLE_ICON"),
+    "menu item": ("ROLE_MENU_ITEM",),
+    "menu": ("ROLE_MENU",),
+}
+
+
+def role(node):
+    """The kind of control a node is, or its own role name."""
+    import pyatspi
+    node_role = node.getRole()
+    for kind, names in KINDS.items():
+        if any(getattr(pyatspi, name, None) == node_role for name in names):
+            return kind
+    return node.getRoleName()
+
+
+def showing(pyatspi, node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class Program:
+    """One run of Zonari and its accessible application."""
+
+    def __init__(self, pyatspi, servers, binary, environment, folder, arguments=()):
+        self.pyatspi = pyatspi
+        self.servers = servers
+        self.process = servers.start([binary, *arguments], cwd=folder, env=environment,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.application = wait_for("Zonari on the accessibility bus", self.find_application, 20)
+
+    def find_application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for application in desktop:
+            if application is not None and application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def window(self, name_pattern):
+        def probe():
+            for window in self.application:
+                if window is not None and re.fullmatch(name_pattern, window.name or ""):
+                    return window
+            return None
+        return wait_for("a window named %r" % name_pattern, probe, 15)
+
+    def windows(self):
+        return [window.name for window in self.application if window is not None]
+
+    def end(self):
+        self.servers.stop(self.process)
+
+
+def press(pyatspi, node, opens_modal=False):
+    """Presses a control. A menu entry that opens a dialog answers only once
+    the dialog is put away, as its opener waits for it: that press is sent
+    and left unanswered."""
+    from gi.repository import Atspi, GLib
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    for wanted in ("press", "Press", "click", "activate", "toggle"):
+        if wanted not in names:
+            continue
+        if opens_modal:
+            Atspi.set_timeout(500, -1)
+        try:
+            actions.doAction(names.index(wanted))
+        except GLib.GError:
+            if not opens_modal:
+                raise
+        finally:
+            Atspi.set_timeout(-1, -1)
+        return
+    raise Failure("%s %r has no press action (%s)" % (role(node), node.name, names))
+
+
+def named(nodes, wanted_role, name):
+    return [node for node in nodes if role(node) == wanted_role and node.name == name]
+
+
+def check_main_window(pyatspi, program):
+    window = program.window("Zonari")
+    nodes = descendants(window)
+    labels = [node for node in nodes if role(node) == "label" and showing(pyatspi, node)]
+    rows = [node.name for node in labels]
+    for city in ("London", "New York City"):
+        row = [name for name in rows if re.fullmatch(re.escape(city) + ", " + TIME, name)]
+        check(len(row) == 1, "the %s row is read %d times among %r" % (city, len(row), rows))
+        check(not [name for name in rows if city in name and name not in row],
+              "%s is read again apart from its row: %r" % (city, rows))
+    # No hour or minutes read alone.
+    check(not [name for name in rows if re.fullmatch(r"\s*(\d{1,2}|--)?|:\d\d", name)],
+          "a time label is read on its own: %r" % rows)
+    focusable = [node.name for node in labels if node.getState().contains(pyatspi.STATE_FOCUSABLE)]
+    check(len(focusable) == 2, "the rows take the focus: %r" % focusable)
+
+    entries = {node.name for node in nodes if role(node) == "menu item"}
+    menus = {node.name for node in nodes if role(node) == "menu"} | entries
+    for caption in ("File", "Options", "Help", "Exit", "Change London", "Change New York City",
+                    "Settings", "Contents", "About Zonari"):
+        check(caption in menus, "the menu caption %r is read: %r" % (caption, sorted(menus)))
+    return nodes
+
+
+# What each dialog reads: its window's name, the controls it must offer by
+# role and name, and the button that puts it away.
+DIALOGS = [
+    ("Change London", "Zonari - Select city",
+     [("push button", "Previous page"), ("push button", "OK"), ("push button", "Cancel"),
+      ("push button", "Next page"), ("label", "Options"), ("list", "Regions"),
+      ("list item", "** ALL **"), ("list item", "Australia and the Pacific"),
+      ("label", "Selection")],
+     "Cancel"),
+    ("Settings", "Settings",
+     [("label", "Zonari"), ("label", "Version 1.11"), ("image", "Zonari"),
+      ("panel", "Timezone"), ("combo box", "Greenwich Mean Time"),
+      ("label", "Don't know your timezone? See zonari.hlp for information."),
+      ("panel", "Default cities"),
+      ("label", "Read the chapter 'Using Zonari' in the Zonari help file for information "
+                "on how to change the default cities."),
+      ("label", "More information in 'zonari.hlp'."), ("push button", "OK")],
+     "OK"),
+    ("About Zonari", "About Zonari",
+     [("image", "Zonari"), ("label", "Zonari"), ("label", "Version 1.11"),
+      ("label", "For help, choose Help > Contents or press F1."), ("push button", "OK")],
+     "OK"),
+]
+
+
+def check_dialogs(pyatspi, program, main_nodes):
+    for entry, caption, controls, closer in DIALOGS:
+        items = named(main_nodes, "menu item", entry)
+        check(len(items) == 1, "one menu entry %r" % entry)
+        press(pyatspi, items[0], opens_modal=True)
+        dialog = program.window(re.escape(caption))
+        nodes = wait_for("the controls of %r" % caption,
+                         lambda: [n for n in descendants(dialog) if n.name] and descendants(dialog),
+                         10)
+        read = sorted({(role(node), node.name) for node in nodes if node.name})
+        for wanted in controls:
+            check(wanted in read, "%r reads %r %r; it reads %r" % (caption, wanted[0], wanted[1],
+                                                                     read))
+        # A control read by a name that is not its text (or none at all) is
+        # a control a reader cannot tell apart.
+        unnamed = [role(node) for node in nodes
+                   if role(node) in ("push button", "label", "combo box", "list")
+                   and not (node.name or "").strip()]
+        check(not unnamed, "%r has controls without a name: %r" % (caption, unnamed))
+        buttons = named(nodes, "push button", closer)
+        check(buttons, "%r has its %r button" % (caption, closer))
+        press(pyatspi, buttons[0])
+        wait_for("%r put away" % caption,
+                 lambda: not [w for w in program.application
+                              if w is not None and w.name == caption
+                              and w.getState().contains(pyatspi.STATE_SHOWING)],
+                 10)
+
+
+def check_minimized_caption(program):
+    # The caption alternates between the rows with every five-second tick.
+    for city in ("New York City", "London", "New York City"):
+        program.window(re.escape(city) + " " + TIME)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: screenreader_atspi.py ZONARI-BINARY", file=sys.stderr)
+        return 2
+    binary = os.path.abspath(sys.argv[1])
+    missing = [tool for tool in ("Xvfb", "dbus-daemon") if shutil.which(tool) is None]
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        missing.append(BUS_LAUNCHER)
+    try:
+        import gi  # noqa: F401  (pyatspi is imported once the buses are up)
+        import importlib.util
+        if importlib.util.find_spec("pyatspi") is None:
+            missing.append("pyatspi")
+    except ImportError:
+        missing.append("python3-gi")
+    if missing:
+        print("SKIP: needs %s" % ", ".join(missing))
+        return SKIP
+
+    become_subreaper()
+    servers = Servers()
+    scratch = tempfile.mkdtemp(prefix="zonari-atspi-")
+    try:
+        environment = start_session(servers, scratch)
+        import pyatspi  # connects to the bus the environment now names
+
+        folder = os.path.join(scratch, "work")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "ZONARI.INI"), "wb") as settings:
+            settings.write(SETTINGS)
+
+        program = Program(pyatspi, servers, binary, environment, folder)
+        check_dialogs(pyatspi, program, check_main_window(pyatspi, program))
+        print("PASS: the main window and the three dialogs read as they show")
+        program.end()
+
+        program = Program(pyatspi, servers, binary, environment, folder, ["/AUTOSTART"])
+        check_minimized_caption(program)
+        print("PASS: the minimized window reads as its caption")
+        program.end()
+        return 0
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        return 1
+    finally:
+        servers.stop_all()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

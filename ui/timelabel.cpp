@@ -1,0 +1,37 @@
+#include "ui/timelabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// What a screen reader is told of a time label: nothing to read, and not
+// shown, so that its reviewing skips it as it skips decoration.
+class SilentLabel : public QAccessibleWidget {
+public:
+    explicit SilentLabel(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* SilentTimeLabels(const QString& className, QObject* object) {
+    if (className == QLatin1String(TimeLabel::staticMetaObject.className()) &&
+        qobject_cast<TimeLabel*>(object))
+        return new SilentLabel(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TimeLabel::TimeLabel(QWidget* parent) : QLabel(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(SilentTimeLabels);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

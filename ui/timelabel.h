@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLabel>
+
+// A row's hour or minutes. A screen reader hears the time with the row's city
+// (the city label carries the whole row), so these two stay silent to it:
+// said alone, "14" or ":05" tells nothing, and said again, the row thrice.
+class TimeLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TimeLabel(QWidget* parent = nullptr);
+};
