@@ -3,6 +3,7 @@
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
 #include "settings/settingsfile.h"
+#include "version.h"
 
 #include <QCoreApplication>
 
@@ -47,6 +48,7 @@ bool IsAutostartSwitch(const QString& argumentString) {
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
     : state_(state), engine_(state, window_, timeSource),
       tick_(state, engine_, window_, timeSource), helpLauncher_(std::move(helpLauncher)) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.Tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { ApplyCaptionRule(state_, window_); });

@@ -1,6 +1,6 @@
 #include "app/appstate.h"
 #include "app/clocktick.h"
-#include "app/clockwindow.h"
+#include "engine/clockwindow.h"
 #include "engine/clockengine.h"
 
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/zonari.h"
 #include "settings/settingsfile.h"
+#include "tests/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,21 +312,6 @@ private:
 // Gives a file or folder to the user the permission cases run as.
 bool HandOver(const char* path) {
     return ::geteuid() != 0 || ::lchown(path, NobodyUid(), NobodyGid()) == 0;
-}
-
-// Runs the steps once the window of that name is the active modal one, inside
-// the loop that shows it. Each watcher is its own timer, so a step that opens
-// a further modal window still lets the next watcher run.
-void WhenModal(QObject* owner, const QString& name, std::function<void(QWidget*)> steps) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, steps] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->objectName() != name)
-            return;
-        timer->stop();
-        steps(modal);
-    });
-    timer->start(10);
 }
 
 // A hang fails the run rather than the test's time limit: the handler says

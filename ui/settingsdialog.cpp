@@ -7,6 +7,7 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/twips.h"
+#include "version.h"
 
 #include <QComboBox>
 #include <QDir>
