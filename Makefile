@@ -46,8 +46,8 @@ soak: deps $(BUILD)/CMakeCache.txt
 
 # Zonari against bare Qt Widgets programs of its shape, shown and minimized,
 # under Xvfbs of their own: start-up, memory and idle cost, BENCH_PAIRS (15)
-# alternating pairs in C.UTF-8 and en_US.UTF-8, idling BENCH_IDLE_SECONDS (60).
-# Not a test either; it takes about 12 minutes.
+# alternating pairs in C.UTF-8 and en_US.UTF-8, idling BENCH_IDLE_SECONDS (120).
+# Not a test either; with the build it takes about 5 minutes.
 .PHONY: bench screenshot
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
