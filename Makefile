@@ -10,9 +10,13 @@ PKG_BUILD ?= build-package
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
+# `make bench` measures the Release build the package ships, in a tree of its own.
+BENCH_BUILD ?= build-bench
+# In CI every compiler warning fails the build.
+WERROR := $(if $(filter true,$(CI)),-DZONARI_WERROR=ON,)
 
-.PHONY: all deps build run test clean install package check-package deps-package fuzz test-sanitize \
-	deps-fuzz deps-sessions test-sessions
+.PHONY: all deps build run test clean install uninstall package check-package deps-package fuzz \
+	test-sanitize deps-fuzz deps-sessions test-sessions
 
 all: build
 
@@ -20,13 +24,14 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
 
 build: deps $(BUILD)/CMakeCache.txt
+	$(if $(WERROR),cmake -S . -B $(BUILD) $(WERROR))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/zonari $(ARGS)
+	$(BUILD)/bin/zonari $(ARGS)
 
 # The tests in real desktop sessions are left out; `make test-sessions` runs them.
 test: build
@@ -48,13 +53,15 @@ soak: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zonari-soak
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zonari-soak
 
-# Zonari against a bare Qt Widgets program of its shape, under an Xvfb of its
-# own: start-up, memory and idle cost, medians of BENCH_RUNS (7) runs of each,
-# idling BENCH_IDLE_SECONDS (60). Not a test either; it takes about 80 s.
+# Zonari against bare Qt Widgets programs of its shape, shown and minimized,
+# under Xvfbs of their own: start-up, memory and idle cost, BENCH_PAIRS (15)
+# alternating pairs in C.UTF-8 and en_US.UTF-8, idling BENCH_IDLE_SECONDS (120).
+# Not a test either; with the build it takes about 5 minutes.
 .PHONY: bench screenshot
-bench: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target zonari zonari-floor zonari-bench-launch
-	scripts/bench $(BUILD)
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zonari zonari-floor zonari-bench-launch
+	scripts/bench $(BENCH_BUILD)
 
 # docs/images: the main window, the city picker, the settings dialog and the About box at 14:05.
 screenshot: deps $(BUILD)/CMakeCache.txt
@@ -67,6 +74,14 @@ install: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))"
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+# Removes what the last `make install` from this tree put in place (its
+# PREFIX is in the list it kept; give the same DESTDIR), and the folders only
+# Zonari uses.
+uninstall:
+	cmake -DMANIFEST="$(abspath $(BUILD))/installed-files.txt" -DDESTDIR="$(DESTDIR)" \
+		-P cmake/uninstall.cmake
 
 deps-package:
 	@scripts/install-deps package
@@ -99,7 +114,7 @@ fuzz: deps-fuzz
 # The program and every test with AddressSanitizer and UndefinedBehaviorSanitizer;
 # the first report fails the test it comes from.
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZONARI_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZONARI_SANITIZE=ON $(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -107,4 +122,4 @@ test-sanitize: deps
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE sessions
 
 clean:
-	rm -rf $(BUILD) $(PKG_BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(PKG_BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "app/clockwindow.h"
+#include "engine/clockwindow.h"
 #include "engine/clockengine.h"
 #include "engine/timetext.h"
 

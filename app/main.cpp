@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("zonari"));
     // Lets docks and Wayland compositors match the windows to the menu entry
     // and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("zonari"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zonari.Zonari"));
     AppState state;
     Zonari zonari(state, CurrentLocalTime);
     zonari.Main(ArgumentString(arguments));

@@ -3,6 +3,7 @@
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
 #include "settings/settingsfile.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ bool IsAutostartSwitch(const QString& argumentString) {
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
     : state_(state), engine_(state, window_, timeSource),
       tick_(state, engine_, window_, timeSource), helpLauncher_(std::move(helpLauncher)) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.

@@ -4,6 +4,10 @@
 // five-second timer that reads the local time and refreshes the minutes.
 // Nothing of Zonari's own code is linked in, so whatever it costs beyond
 // this is Zonari's.
+//
+// Started with --minimized it is the floor of Zonari's autostart state: its
+// first showing is a minimized one, and every tick also changes its caption
+// to one row's city and time, the two rows in turn.
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -42,12 +46,13 @@ const std::array<LabelRow, 6> Rows{{
 
 const std::array<const char*, 3> Menus{"&File", "&Options", "&Help"};
 
-QString LocalTimeText(const char* format) {
+// The local time as "HH:MM", read and written as a C program would.
+QString LocalHourAndMinutes() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char buffer[64];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, format, &local);
+    char buffer[16];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "%H:%M", &local);
     return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
 }
 
@@ -80,19 +85,27 @@ int main(int argc, char* argv[]) {
     // Both rows hold their times before the window is shown.
     labels[0]->setText(QStringLiteral("London"));
     labels[3]->setText(QStringLiteral("New York City"));
-    const QString hour = LocalTimeText("%H");
-    const QString minutes = LocalTimeText(":%M");
+    const QString first = LocalHourAndMinutes();
+    const QString hour = first.left(2);
+    const QString minutes = first.mid(2);
     for (std::size_t row : {0u, 3u}) {
         labels[row + 1]->setText(hour);
         labels[row + 2]->setText(minutes);
     }
 
+    const bool minimized = app.arguments().contains(QStringLiteral("--minimized"));
+    bool firstRow = true;
     QTimer timer;
     timer.setInterval(TickMilliseconds);
-    QObject::connect(&timer, &QTimer::timeout, [&labels] {
-        const QString now = LocalTimeText(":%M");
-        labels[2]->setText(now);
-        labels[5]->setText(now);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const QString now = LocalHourAndMinutes();
+        labels[2]->setText(now.mid(2));
+        labels[5]->setText(now.mid(2));
+        if (minimized && window.isMinimized()) {
+            const QLabel* city = labels[firstRow ? 0 : 3];
+            window.setWindowTitle(city->text() + u' ' + now);
+            firstRow = !firstRow;
+        }
     });
     timer.start();
 
@@ -102,6 +115,8 @@ int main(int argc, char* argv[]) {
         const QRect full = screen->geometry();
         window.move(full.center() - window.rect().center());
     }
+    if (minimized)
+        window.setWindowState(Qt::WindowMinimized);
     window.show();
     return QApplication::exec();
 }

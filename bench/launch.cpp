@@ -5,10 +5,12 @@
 // to a fraction of a millisecond, where polling with xdotool or xprop would
 // add the start of a process to every look.
 //
-// Usage: zonari-bench-launch DIR LOG PROGRAM [ARG...]
+// Usage: zonari-bench-launch [--iconic] DIR LOG PROGRAM [ARG...]
 // Runs PROGRAM in DIR with its output in LOG, prints "PID MILLISECONDS" as
 // soon as a window whose _NET_WM_PID is the process's own is mapped, then
-// waits for the program to end and ends with its status.
+// waits for the program to end and ends with its status. With --iconic the
+// moment is when the window manager puts such a window in the iconic state
+// (WM_STATE), which is how a program started minimized first appears.
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -39,9 +41,10 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 bool OwnedBy(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom, pid_t pid) {
@@ -54,6 +57,18 @@ bool OwnedBy(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom, pid_t
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) ==
            static_cast<std::uint32_t>(pid);
 }
+
+// The state the window manager has given a window (ICCCM WM_STATE), or -1.
+long WmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wmState) {
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return -1;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+constexpr long IconicState = 3;
 
 bool IsViewable(xcb_connection_t* c, xcb_window_t window) {
     Reply<xcb_get_window_attributes_reply_t> reply(
@@ -88,8 +103,13 @@ int ExitStatus(int status) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const bool iconic = argc > 1 && std::strcmp(argv[1], "--iconic") == 0;
+    if (iconic) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: zonari-bench-launch DIR LOG PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: zonari-bench-launch [--iconic] DIR LOG PROGRAM [ARG...]\n");
         return 2;
     }
     int screenNumber = 0;
@@ -104,6 +124,7 @@ int main(int argc, char* argv[]) {
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
     const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    const xcb_atom_t wmStateAtom = Atom(c, "WM_STATE");
 
     // Every new top-level window is reported here, and each one is then
     // watched itself: once the window manager has taken it into its frame,
@@ -127,11 +148,20 @@ int main(int argc, char* argv[]) {
             const auto type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-                Listen(c, created->window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-                // Mapped before the watch began: this look is as close as it gets.
-                if (IsViewable(c, created->window) && OwnedBy(c, created->window, pidAtom, child))
+                Listen(c, created->window,
+                       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+                // Shown before the watch began: this look is as close as it gets.
+                const bool shown = iconic ? WmState(c, created->window, wmStateAtom) == IconicState
+                                          : IsViewable(c, created->window);
+                if (shown && OwnedBy(c, created->window, pidAtom, child))
                     mapped = Milliseconds();
-            } else if (type == XCB_MAP_NOTIFY) {
+            } else if (iconic && type == XCB_PROPERTY_NOTIFY) {
+                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (mapped < 0 && property->atom == wmStateAtom &&
+                    WmState(c, property->window, wmStateAtom) == IconicState &&
+                    OwnedBy(c, property->window, pidAtom, child))
+                    mapped = when;
+            } else if (!iconic && type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 if (mapped < 0 && OwnedBy(c, map->window, pidAtom, child))
                     mapped = when;

@@ -5,6 +5,7 @@
 // showed the right hour at every full hour. Not a test: `make soak` runs it.
 #include "app/appstate.h"
 #include "app/zonari.h"
+#include "tests/modal.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -93,19 +94,6 @@ QString ClockText(long seconds) {
 
 QString DayTime(long seconds) {
     return QStringLiteral("day %1 %2").arg(seconds / Day).arg(ClockText(seconds));
-}
-
-// Runs the steps inside the modal loop of the dialog just being opened.
-void WhenModal(std::function<void(QWidget*)> steps) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->deleteLater();
-        steps(dialog);
-    });
-    timer->start(1);
 }
 
 void OnWatchdog(int) {

@@ -1,8 +1,9 @@
 # Installing Zonari as a desktop program: the binary, its menu and autostart
 # entries, the icon at the theme's sizes, the help page, the AppStream data and
 # the manual page, all under the GNUInstallDirs layout of the chosen prefix.
-# The program looks for its help page in ZONARI_DATA_DIR, which is
-# ${CMAKE_INSTALL_FULL_DATADIR}/zonari, so everything it reads goes there.
+# The program looks for its help page in ../share/zonari beside its own
+# folder and in ZONARI_DATA_DIR, which is ${CMAKE_INSTALL_FULL_DATADIR}/zonari,
+# so everything it reads goes there.
 
 # Directories created by the install get 0755 whatever the umask, as the
 # Debian package needs them.
@@ -17,12 +18,9 @@ set(_zonari_res ${PROJECT_SOURCE_DIR}/resources)
 set(_zonari_gen ${PROJECT_BINARY_DIR}/generated)
 
 # The icon is drawn by the program's own code, so the theme's PNG files are
-# written at build time by a small tool rather than kept as copies that could
-# drift from what the windows show.
+# written at build time by a small tool (tools/) rather than kept as copies
+# that could drift from what the windows show.
 set(ZONARI_ICON_SIZES 16 22 24 32 48 64 128 256)
-add_executable(zonari-icon tools/zonari-icon.cpp ui/appicon.cpp)
-target_include_directories(zonari-icon PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(zonari-icon PRIVATE Qt6::Gui)
 
 set(_zonari_icons)
 foreach(size IN LISTS ZONARI_ICON_SIZES)
@@ -59,7 +57,7 @@ add_custom_target(zonari-data ALL
 # search path of its own (Debian refuses one).
 set_target_properties(zonari PROPERTIES INSTALL_RPATH "")
 install(TARGETS zonari RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${_zonari_res}/zonari.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_zonari_res}/${ZONARI_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_zonari_res}/${ZONARI_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS ZONARI_ICON_SIZES)
@@ -72,13 +70,5 @@ install(FILES ${_zonari_res}/zonari-autostart.desktop DESTINATION ${ZONARI_PKGDA
 install(FILES ${_zonari_gen}/zonari.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_zonari_res}/debian/copyright ${_zonari_gen}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# Installs into a scratch folder and checks what lands where.
-string(REPLACE ";" " " _zonari_icon_sizes "${ZONARI_ICON_SIZES}")
-add_test(NAME install_layout
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_layout.sh
-        ${PROJECT_BINARY_DIR} $<CONFIG> ${ZONARI_APP_ID} "${_zonari_icon_sizes}"
-        ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR} ${CMAKE_INSTALL_MANDIR}
-        ${CMAKE_INSTALL_DOCDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -24,12 +24,15 @@ if ! DESTDIR=$root cmake --install "$build" --config "$config" --prefix "$prefix
     echo "FAIL: cmake --install did not succeed"
     exit 1
 fi
+# The next install from this tree overwrites the list; the uninstall below
+# reads this copy.
+cp "$build/install_manifest.txt" "$scratch/installed-files.txt"
 
 p=${prefix#/}
 pkgdata=$p/$datadir/zonari
 {
     echo "$p/$bindir/zonari"
-    echo "$p/$datadir/applications/zonari.desktop"
+    echo "$p/$datadir/applications/$appid.desktop"
     echo "$p/$datadir/metainfo/$appid.metainfo.xml"
     for size in $sizes; do
         echo "$p/$datadir/icons/hicolor/${size}x$size/apps/zonari.png"
@@ -76,7 +79,7 @@ done
 
 [ -s "$root/$pkgdata/help/index.html" ] || fail "the help page is empty"
 
-desktop=$root/$p/$datadir/applications/zonari.desktop
+desktop=$root/$p/$datadir/applications/$appid.desktop
 autostart=$root/$pkgdata/zonari-autostart.desktop
 grep -qx 'Exec=zonari' "$desktop" || fail "the menu entry does not run plain zonari"
 grep -qx 'Exec=zonari /AUTOSTART' "$autostart" || fail "the autostart entry does not pass /AUTOSTART"
@@ -112,6 +115,19 @@ if gzip -t "$man" 2>/dev/null; then
     fi
 else
     fail "the manual page is not a gzip file"
+fi
+
+# Uninstalling takes every file away, and the folders that only Zonari uses.
+if cmake -DMANIFEST="$scratch/installed-files.txt" -DDESTDIR="$root" -P "$(dirname "$0")/../cmake/uninstall.cmake" \
+    >"$scratch/uninstall.log" 2>&1; then
+    left=$(cd "$root" && find . ! -type d | sed 's|^\./||')
+    [ -z "$left" ] || fail "uninstall left files behind: $left"
+    for d in "$pkgdata" "$p/$docdir"; do
+        [ ! -e "$root/$d" ] || fail "uninstall left the folder $d behind"
+    done
+else
+    cat "$scratch/uninstall.log"
+    fail "the uninstall did not succeed"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -5,6 +5,7 @@
 #    never normal, and after the first tick its caption is the second row's
 #    city and time; restored, it is normal, captioned "Zonari" and centred;
 #  - started without arguments, it is normal, centred and captioned "Zonari".
+# Ends with 77 (skipped) where Xvfb or the X tools are missing.
 # Usage: smoke_x11.sh ZONARI-BINARY
 set -u
 
@@ -24,9 +25,11 @@ for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x
     xev:x11-utils; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
 done
+# 77 is the code CTest reads as "skipped": a machine without an X server
+# to start has nothing this test could check.
 if [ -n "$missing" ]; then
-    echo "FAIL: the X11 smoke test needs:$missing; scripts/install-deps installs them" >&2
-    exit 1
+    echo "SKIP: the X11 smoke test needs:$missing; scripts/install-deps installs them" >&2
+    exit 77
 fi
 if [ ! -x "$zonari" ]; then
     echo "FAIL: no program at $zonari" >&2

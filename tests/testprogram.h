@@ -6,6 +6,7 @@
 // no test opens a real viewer.
 #include "app/appstate.h"
 #include "app/zonari.h"
+#include "tests/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,9 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <functional>
 
 #include <memory>
 
@@ -74,19 +72,4 @@ struct TestProgram {
 inline QByteArray SettingsWithCities(const QByteArray& city1, const QByteArray& city2) {
     return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
            city2 + "\r\n";
-}
-
-// Runs the steps inside the modal loop of the dialog that an opener shows,
-// once it is the active modal window; the opener returns when a step puts the
-// dialog away.
-inline void WhenModal(std::function<void(QWidget*)> steps) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->deleteLater();
-        steps(dialog);
-    });
-    timer->start(10);
 }

@@ -2,6 +2,7 @@
 #include "app/centreonscreen.h"
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
+#include "tests/recordingdisplay.h"
 #include "ui/citypicker.h"
 #include "ui/twips.h"
 
@@ -23,32 +24,6 @@
 #include <memory>
 
 namespace {
-
-// The main window's two rows as the engine writes them.
-class FakeDisplay : public SlotDisplay {
-public:
-    struct Row {
-        QString hour, minutes, city, menu;
-        bool operator==(const Row&) const = default;
-    };
-    std::array<Row, 2> rows{Row{"14", ":05", "London", "Change London"},
-                            Row{"8", ":05", "New York City", "Change New York City"}};
-    int cityWrites = 0; // one for every ComputeCity that wrote a row
-
-    void setHourText(int slot, const QString& text) override { rows[slot - 1].hour = text; }
-    void setMinutesText(int slot, const QString& text) override { rows[slot - 1].minutes = text; }
-    void setCityText(int slot, const QString& text) override {
-        rows[slot - 1].city = text;
-        ++cityWrites;
-    }
-    void setMenuCaption(int slot, const QString& text) override { rows[slot - 1].menu = text; }
-    QString cityText(int slot) const override { return rows[slot - 1].city; }
-};
-
-char* toString(const FakeDisplay::Row& row) {
-    return QTest::toString(
-        QStringLiteral("%1|%2|%3|%4").arg(row.hour, row.minutes, row.city, row.menu));
-}
 
 // The six region flags as one line of digits, in catalogue order.
 QString Flags(const AppState& state) {
@@ -91,12 +66,16 @@ TimeSample FixedTime() {
 class Session {
 public:
     AppState state;
-    FakeDisplay display;
+    RecordingDisplay display;
     ClockEngine engine{state, display, FixedTime};
     std::unique_ptr<CityPicker> picker;
     QRect createdFrame; // where the latest picker stood when it was made
 
-    Session() { state.zoneCode = 1; }
+    Session() {
+        state.zoneCode = 1;
+        display.rows = {RecordedRow{"14", ":05", "London", "Change London"},
+                        RecordedRow{"8", ":05", "New York City", "Change New York City"}};
+    }
     ~Session() {
         if (picker)
             picker->hide();
@@ -491,8 +470,7 @@ void TestCityPicker::allRegionsPage() {
     // Every city listed can be chosen and reaches the row under its own name.
     s.clickItem(QStringLiteral("San Francisco"));
     s.click("cmdOK");
-    QCOMPARE(s.display.rows[0],
-             (FakeDisplay::Row{"5", ":05", "San Francisco", "Change San Francisco"}));
+    QCOMPARE(s.display.rows[0], (RecordedRow{"5", ":05", "San Francisco", "Change San Francisco"}));
 }
 
 void TestCityPicker::localeAwareOrder() {
@@ -559,7 +537,7 @@ void TestCityPicker::osloPathAndReopening() {
     QCOMPARE(first, int(QDialog::Accepted));
     QVERIFY(!s.picker->isVisible());
     QVERIFY(!s.picker->discarded());
-    QCOMPARE(s.display.rows[1], (FakeDisplay::Row{"14", ":05", "Oslo", "Change Oslo"}));
+    QCOMPARE(s.display.rows[1], (RecordedRow{"14", ":05", "Oslo", "Change Oslo"}));
     QCOMPARE(s.display.rows[0].city, QStringLiteral("London"));
     QCOMPARE(s.display.cityWrites, 1);
     QCOMPARE(s.state.currentCity, QStringLiteral("Oslo"));
@@ -575,7 +553,7 @@ void TestCityPicker::osloPathAndReopening() {
         s.click("cmdOK");
     });
     QVERIFY(!s.leftOpen);
-    QCOMPARE(s.display.rows[0], (FakeDisplay::Row{"14", ":05", "Oslo", "Change Oslo"}));
+    QCOMPARE(s.display.rows[0], (RecordedRow{"14", ":05", "Oslo", "Change Oslo"}));
     QCOMPARE(s.display.cityWrites, 2);
 }
 
@@ -697,7 +675,7 @@ void TestCityPicker::enterProceedsOnce() {
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(loops, 1);
     QCOMPARE(s.display.cityWrites, 1);
-    QCOMPARE(s.display.rows[0], (FakeDisplay::Row{"22", ":05", "Tokyo", "Change Tokyo"}));
+    QCOMPARE(s.display.rows[0], (RecordedRow{"22", ":05", "Tokyo", "Change Tokyo"}));
 
     // On the regions page Enter turns the page once.
     s.exec(1, [&] {
@@ -751,7 +729,7 @@ void TestCityPicker::keyboardOnlyChoice() {
     QVERIFY(!s.leftOpen);
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(s.display.cityWrites, 1);
-    QCOMPARE(s.display.rows[1], (FakeDisplay::Row{"8", ":05", "Lima", "Change Lima"}));
+    QCOMPARE(s.display.rows[1], (RecordedRow{"8", ":05", "Lima", "Change Lima"}));
 }
 
 void TestCityPicker::typeAhead_data() {
@@ -988,7 +966,7 @@ void TestCityPicker::chosenCityGoesToOpeningRow() {
     });
     QVERIFY(!s.leftOpen);
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(s.display.rows[0], (FakeDisplay::Row{"22", ":05", "Tokyo", "Change Tokyo"}));
+    QCOMPARE(s.display.rows[0], (RecordedRow{"22", ":05", "Tokyo", "Change Tokyo"}));
     QCOMPARE(s.display.rows[1].city, QStringLiteral("New York City"));
     QCOMPARE(s.state.targetSlot, 1);
 
@@ -1001,7 +979,7 @@ void TestCityPicker::chosenCityGoesToOpeningRow() {
     });
     QVERIFY(!s.leftOpen);
     QCOMPARE(s.display.rows[0].city, QStringLiteral("Tokyo"));
-    QCOMPARE(s.display.rows[1], (FakeDisplay::Row{"22", ":05", "Seoul", "Change Seoul"}));
+    QCOMPARE(s.display.rows[1], (RecordedRow{"22", ":05", "Seoul", "Change Seoul"}));
 }
 
 void TestCityPicker::settingsFileUntouched() {

@@ -1,30 +1,9 @@
 #include "engine/clockengine.h"
+#include "tests/recordingdisplay.h"
 
 #include <QTest>
 
 namespace {
-
-// Records every write in order, and holds the city labels that RecomputeBoth
-// reads back.
-class FakeDisplay : public SlotDisplay {
-public:
-    QStringList writes;
-    QString city[2];
-
-    void setHourText(int slot, const QString& text) override { record("hour", slot, text); }
-    void setMinutesText(int slot, const QString& text) override { record("minutes", slot, text); }
-    void setCityText(int slot, const QString& text) override {
-        record("city", slot, text);
-        city[slot - 1] = text;
-    }
-    void setMenuCaption(int slot, const QString& text) override { record("menu", slot, text); }
-    QString cityText(int slot) const override { return city[slot - 1]; }
-
-private:
-    void record(const char* item, int slot, const QString& text) {
-        writes << QStringLiteral("%1 %2 %3").arg(QLatin1String(item)).arg(slot).arg(text);
-    }
-};
 
 // The four writes of one row, in the order the engine makes them.
 QStringList RowWrites(int slot, const QString& hour, const QString& minutes, const QString& city) {
@@ -52,7 +31,7 @@ struct Fixture {
     Fixture() { state.zoneCode = 1; }
 
     AppState state;
-    FakeDisplay display;
+    RecordingDisplay display;
     FakeClock clock;
     ClockEngine engine{state, display, clock.source()};
 
@@ -223,8 +202,8 @@ void TstClockEngine::otherTargetSlotWritesNothing() {
 
 void TstClockEngine::recomputeBothRunsRowOneThenTwo() {
     Fixture f;
-    f.display.city[0] = "London";
-    f.display.city[1] = "New York City";
+    f.display.rows[0].city = "London";
+    f.display.rows[1].city = "New York City";
     const QStringList expected =
         RowWrites(1, "13", ":05", "London") + RowWrites(2, "8", ":05", "New York City");
 
@@ -252,8 +231,8 @@ void TstClockEngine::recomputeBothFromCycleState() {
     QFETCH(int, startState);
     QFETCH(QStringList, writes);
     Fixture f;
-    f.display.city[0] = "London";
-    f.display.city[1] = "New York City";
+    f.display.rows[0].city = "London";
+    f.display.rows[1].city = "New York City";
     f.state.cycleState = startState;
     f.engine.RecomputeBoth();
     QCOMPARE(f.display.writes, writes);
@@ -262,8 +241,8 @@ void TstClockEngine::recomputeBothFromCycleState() {
 
 void TstClockEngine::eachComputationReadsTheTime() {
     Fixture f;
-    f.display.city[0] = "London";
-    f.display.city[1] = "Paris";
+    f.display.rows[0].city = "London";
+    f.display.rows[1].city = "Paris";
     // The full hour passes between the two rows.
     f.clock.texts = {"13:59:59", "14:00:00"};
     f.engine.RecomputeBoth();

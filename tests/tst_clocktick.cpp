@@ -1,7 +1,8 @@
 #include "app/appstate.h"
 #include "app/clocktick.h"
-#include "app/clockwindow.h"
 #include "engine/clockengine.h"
+#include "engine/clockwindow.h"
+#include "tests/recordingdisplay.h"
 
 #include <QTest>
 
@@ -9,44 +10,18 @@
 
 namespace {
 
-// The main window as the tick sees it, counting what is written into it.
-class FakeWindow : public ClockWindow {
-public:
-    std::array<QString, 2> city, hour, minutes, menu;
-    QString caption = QStringLiteral("Zonari");
-    bool minimized = false;
-    int hourWrites = 0;
-    int minutesWrites = 0;
-
-    void setHourText(int slot, const QString& text) override {
-        hour[slot - 1] = text;
-        ++hourWrites;
-    }
-    void setMinutesText(int slot, const QString& text) override {
-        minutes[slot - 1] = text;
-        ++minutesWrites;
-    }
-    void setCityText(int slot, const QString& text) override { city[slot - 1] = text; }
-    void setMenuCaption(int slot, const QString& text) override { menu[slot - 1] = text; }
-    QString cityText(int slot) const override { return city[slot - 1]; }
-    QString hourText(int slot) const override { return hour[slot - 1]; }
-    QString minutesLabelText(int slot) const override { return minutes[slot - 1]; }
-    bool isMinimizedNow() const override { return minimized; }
-    void setCaption(const QString& text) override { caption = text; }
-};
-
 // London and New York City in the rows, zone code 0, a clock whose text the
 // test sets, and both rows computed from that text as start-up leaves them.
 struct TickFixture {
     AppState state;
-    FakeWindow window;
+    RecordingDisplay window;
     QString now;
     TimeSource source = [this] { return TimeSample{now, LocaleClock{}}; };
     ClockEngine engine{state, window, source};
     ClockTick tick{state, engine, window, source};
 
     explicit TickFixture(const QString& startText) : now(startText) {
-        window.city = {QStringLiteral("London"), QStringLiteral("New York City")};
+        window.setCities(QStringLiteral("London"), QStringLiteral("New York City"));
         engine.RecomputeBoth();
         window.hourWrites = 0;
         window.minutesWrites = 0;
@@ -122,8 +97,8 @@ void TstClockTick::findsMinutesAndFullHour() {
     f.state.minutesText = QStringLiteral(":99");
     QCOMPARE(f.tickAt(text), recomputes);
     QCOMPARE(f.state.minutesText, minutes);
-    QCOMPARE(f.window.minutes[0], minutes);
-    QCOMPARE(f.window.minutes[1], minutes);
+    QCOMPARE(f.window.rows[0].minutes, minutes);
+    QCOMPARE(f.window.rows[1].minutes, minutes);
 }
 
 void TstClockTick::equalMinutesWriteNoLabel() {
@@ -132,8 +107,8 @@ void TstClockTick::equalMinutesWriteNoLabel() {
 
     f.tickAt(QStringLiteral("14:05:09"));
     QCOMPARE(f.window.minutesWrites, 2);
-    QCOMPARE(f.window.minutes[0], QStringLiteral(":05"));
-    QCOMPARE(f.window.minutes[1], QStringLiteral(":05"));
+    QCOMPARE(f.window.rows[0].minutes, QStringLiteral(":05"));
+    QCOMPARE(f.window.rows[1].minutes, QStringLiteral(":05"));
 
     f.tickAt(QStringLiteral("14:05:14"));
     QCOMPARE(f.window.minutesWrites, 2);
@@ -184,8 +159,8 @@ void TstClockTick::hourChangeRecomputes() {
 
     TickFixture f(before);
     QVERIFY(f.tickAt(after));
-    QCOMPARE(f.window.hour[0], londonHour);
-    QCOMPARE(f.window.hour[1], newYorkHour);
+    QCOMPARE(f.window.rows[0].hour, londonHour);
+    QCOMPARE(f.window.rows[1].hour, newYorkHour);
     QCOMPARE(f.state.cycleState, 0);
 
     // Once the rows are on the new hour, the next tick leaves them alone.

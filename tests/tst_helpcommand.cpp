@@ -51,7 +51,7 @@ private slots:
     void opensTheHelpPageWithoutTheViewer();
     void opensTheHelpPageWhenTheViewerFailsToStart();
     void findsThePageOfARelocatedInstall();
-    void findsThePageInTheSourceTree();
+    void findsThePageInTheBuildTree();
     void helpPageCoversWhatTheDialogsPointTo();
 };
 
@@ -113,12 +113,18 @@ void TestHelpCommand::findsThePageOfARelocatedInstall() {
     QCOMPARE(HelpPageCandidates(bin).first(), QDir::cleanPath(installed));
 }
 
-void TestHelpCommand::findsThePageInTheSourceTree() {
-    const QString source = SourceHelpPage();
-    QVERIFY(!source.isEmpty());
-    // Tried last, so that an installed page always wins over the sources.
-    QCOMPARE(QFileInfo(HelpPageCandidates(QString()).last()).canonicalFilePath(),
-             QFileInfo(source).canonicalFilePath());
+void TestHelpCommand::findsThePageInTheBuildTree() {
+    QFile source(SourceHelpPage());
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    // The build tree lays the page out beside the programs as an install
+    // does, so a program run from there finds it without a source path.
+    QFile found(FindHelpPage(QCoreApplication::applicationDirPath()));
+    QVERIFY2(found.open(QIODevice::ReadOnly), qPrintable(found.fileName()));
+    QCOMPARE(found.readAll(), source.readAll());
+
+    const QString sourceTree = QFileInfo(SourceHelpPage()).canonicalPath();
+    for (const QString& candidate : HelpPageCandidates(QCoreApplication::applicationDirPath()))
+        QVERIFY2(!candidate.startsWith(sourceTree), qPrintable(candidate));
 }
 
 void TestHelpCommand::helpPageCoversWhatTheDialogsPointTo() {

@@ -3,6 +3,7 @@
 #include "engine/clockengine.h"
 #include "engine/slotdisplay.h"
 #include "settings/settingsfile.h"
+#include "tests/recordingdisplay.h"
 #include "ui/settingsdialog.h"
 #include "ui/twips.h"
 
@@ -36,28 +37,6 @@
 #include <functional>
 
 namespace {
-
-// The two rows of the main window as the engine writes them.
-class FakeDisplay : public SlotDisplay {
-public:
-    std::array<QString, 2> hour{QStringLiteral("-"), QStringLiteral("-")};
-    std::array<QString, 2> minutes;
-    std::array<QString, 2> city;
-    std::array<QString, 2> menu;
-    int writes = 0;
-
-    void setHourText(int slot, const QString& text) override { write(hour, slot, text); }
-    void setMinutesText(int slot, const QString& text) override { write(minutes, slot, text); }
-    void setCityText(int slot, const QString& text) override { write(city, slot, text); }
-    void setMenuCaption(int slot, const QString& text) override { write(menu, slot, text); }
-    QString cityText(int slot) const override { return city[slot - 1]; }
-
-private:
-    void write(std::array<QString, 2>& items, int slot, const QString& text) {
-        items[slot - 1] = text;
-        ++writes;
-    }
-};
 
 const QString IniName = QString::fromLatin1(SettingsFileName);
 
@@ -94,14 +73,15 @@ struct Session {
             out.write(file);
         out.close();
         ReadSettings(state);
-        display.city = {state.defaultCity1, state.defaultCity2};
+        display.setCities(state.defaultCity1, state.defaultCity2);
+        display.rows[0].hour = display.rows[1].hour = QStringLiteral("-");
     }
     ~Session() { QDir::setCurrent(previous); }
 
     QString previous;
     QTemporaryDir dir;
     AppState state;
-    FakeDisplay display;
+    RecordingDisplay display;
     ClockEngine engine{state, display, FixedTime};
 };
 
@@ -161,7 +141,7 @@ struct MessageWatch {
     QString hourThen;
     bool answered = false;
 
-    void arm(SettingsDialog& dialog, const AppState& state, const FakeDisplay& display) {
+    void arm(SettingsDialog& dialog, const AppState& state, const RecordingDisplay& display) {
         QTimer::singleShot(0, &dialog, [this, &dialog, &state, &display] {
             auto* box = dialog.findChild<QMessageBox*>();
             if (!box || !box->isVisible()) {
@@ -171,7 +151,7 @@ struct MessageWatch {
             text = box->text();
             icon = box->icon();
             zoneCodeThen = state.zoneCode;
-            hourThen = display.hour[0];
+            hourThen = display.rows[0].hour;
             answered = true;
             box->button(QMessageBox::Ok)->click();
         });
@@ -478,7 +458,7 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes() {
 
     Session session(StartupFile);
     // The user has since picked other cities for both rows.
-    session.display.city = {QStringLiteral("Stockholm"), QStringLiteral("London")};
+    session.display.setCities(QStringLiteral("Stockholm"), QStringLiteral("London"));
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(Open(dialog));
 
@@ -493,12 +473,12 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes() {
     QCOMPARE(session.state.zoneCode, code);
     QCOMPARE(session.state.zoneLine, zoneLine);
     QCOMPARE(FileBytes(), SettingsBytes(qPrintable(zoneLine), "24h", " ", "Tokyo", "Cairo"));
-    QCOMPARE(session.display.hour[0], stockholmHour);
-    QCOMPARE(session.display.hour[1], londonHour);
-    QCOMPARE(session.display.minutes[0], QStringLiteral(":05"));
-    QCOMPARE(session.display.minutes[1], QStringLiteral(":05"));
-    QCOMPARE(session.display.city[0], QStringLiteral("Stockholm"));
-    QCOMPARE(session.display.city[1], QStringLiteral("London"));
+    QCOMPARE(session.display.rows[0].hour, stockholmHour);
+    QCOMPARE(session.display.rows[1].hour, londonHour);
+    QCOMPARE(session.display.rows[0].minutes, QStringLiteral(":05"));
+    QCOMPARE(session.display.rows[1].minutes, QStringLiteral(":05"));
+    QCOMPARE(session.display.rows[0].city, QStringLiteral("Stockholm"));
+    QCOMPARE(session.display.rows[1].city, QStringLiteral("London"));
     QCOMPARE(session.state.cycleState, 0);
 }
 
@@ -515,8 +495,8 @@ void SettingsDialogTest::okWithoutChangeStillRewritesAndRecomputes() {
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
     // Only the fourth line tells the rewritten file from the default one.
     QCOMPARE(FileBytes(), SettingsBytes("Zone=0", "12h", " ", "London", "New York City"));
-    QCOMPARE(session.display.hour[0], QStringLiteral("14"));
-    QCOMPARE(session.display.hour[1], QStringLiteral("9"));
+    QCOMPARE(session.display.rows[0].hour, QStringLiteral("14"));
+    QCOMPARE(session.display.rows[1].hour, QStringLiteral("9"));
 }
 
 void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
@@ -535,7 +515,7 @@ void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
     QCOMPARE(session.state.zoneCode, before.zoneCode);
     QCOMPARE(session.state.zoneLine, before.zoneLine);
     QCOMPARE(FileBytes(), StartupFile);
-    QCOMPARE(session.display.writes, 0);
+    QVERIFY(session.display.writes.isEmpty());
 
     // The opener replaces a discarded dialog by a new one.
     dialog = std::make_unique<SettingsDialog>(session.state, session.engine, nullptr);
@@ -575,7 +555,7 @@ void SettingsDialogTest::escapeDoesNothing() {
     QVERIFY(!dialog.discarded());
     QCOMPARE(session.state.zoneCode, 0);
     QCOMPARE(FileBytes(), DefaultFile);
-    QCOMPARE(session.display.writes, 0);
+    QVERIFY(session.display.writes.isEmpty());
 }
 
 void SettingsDialogTest::tabOrderStartsAtOk() {
@@ -662,7 +642,7 @@ void SettingsDialogTest::unwritableFileIsReportedWithTheSystemsReason() {
              qPrintable(watch.text));
     QVERIFY(QFileInfo(IniName).isDir());
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(session.display.hour[0], QStringLiteral("14"));
+    QCOMPARE(session.display.rows[0].hour, QStringLiteral("14"));
 }
 
 QTEST_MAIN(SettingsDialogTest)

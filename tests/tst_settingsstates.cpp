@@ -5,6 +5,7 @@
 #include "app/zonari.h"
 #include "settings/settingsfile.h"
 #include "settingsfixture.h"
+#include "tests/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -263,21 +264,6 @@ qint64 BytesReadSoFar() {
             return line.mid(6).trimmed().toLongLong();
     }
     return -1;
-}
-
-// Runs the steps once the window of that name is the active modal one, inside
-// the loop that shows it. Each watcher is its own timer, so a step that opens
-// a further modal window still lets the next watcher run.
-void WhenModal(QObject* owner, const QString& name, std::function<void(QWidget*)> steps) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, steps] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->objectName() != name)
-            return;
-        timer->stop();
-        steps(modal);
-    });
-    timer->start(10);
 }
 
 // A hang fails the run rather than the test's time limit: the handler says

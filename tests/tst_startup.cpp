@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "testprogram.h"
+#include "version.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ private slots:
     void minimizedStartRestoresCentred();
     void noSettingsFileStartsWithDefaults();
     void settingsFileCities();
+    void versionOfTheProgram();
     void centredPosition_data();
     void centredPosition();
     void localTimeText_data();
@@ -202,6 +204,12 @@ void TstStartup::localTimeText() {
     QCOMPARE(sample.text, text);
     QVERIFY(sample.clock.known);
     QCOMPARE(sample.clock.twelveHour, twelveHour);
+}
+
+void TstStartup::versionOfTheProgram() {
+    Program program;
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ZONARI_VERSION));
+    QVERIFY(!QCoreApplication::applicationVersion().isEmpty());
 }
 
 QTEST_MAIN(TstStartup)

@@ -92,13 +92,6 @@ QStringList AllCities() {
     return cities;
 }
 
-QStringList RegionPageTexts() {
-    QStringList texts{QStringLiteral("** ALL **")};
-    for (const Region region : Regions())
-        texts << RegionName(region);
-    return texts;
-}
-
 // Every hour the engine writes: the 24-hour and 12-hour ranges, the full
 // turn as "00", and "--" for a city without an hour.
 QStringList HourTexts() {

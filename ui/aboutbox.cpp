@@ -5,6 +5,7 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/twips.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFontMetrics>

@@ -33,8 +33,7 @@ QStringList HelpPageCandidates(const QString& programDir) {
     QStringList candidates;
     if (!programDir.isEmpty())
         candidates << programDir + QStringLiteral("/../share/zonari/") + HelpPage;
-    candidates << QStringLiteral(ZONARI_DATA_DIR "/") + HelpPage
-               << QStringLiteral(ZONARI_SOURCE_DIR "/resources/") + HelpPage;
+    candidates << QStringLiteral(ZONARI_DATA_DIR "/") + HelpPage;
     for (QString& candidate : candidates)
         candidate = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
     return candidates;

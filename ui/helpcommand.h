@@ -25,9 +25,9 @@ HelpLauncher SystemHelpLauncher();
 void StartHelp(const HelpLauncher& launcher);
 
 // Where Zonari's help page may be for a program in the given folder, in the
-// order they are tried: beside the program for an install moved elsewhere,
-// then at the install prefix, then in the source tree for a program run from
-// its build tree.
+// order they are tried: beside the program (an install moved elsewhere, or
+// the build tree, which lays the page out as an install does), then at the
+// install prefix.
 QStringList HelpPageCandidates(const QString& programDir);
 
 // The first of those that exists, or empty.

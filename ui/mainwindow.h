@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clockwindow.h"
+#include "engine/clockwindow.h"
 
 #include <QMainWindow>
 

@@ -8,6 +8,7 @@
 #include "ui/appicon.h"
 #include "ui/controlextent.h"
 #include "ui/twips.h"
+#include "version.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
