@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads and drives Zonari's windows the way a screen reader does, over AT-SPI.
 
-  atspi-zonari.py rows       prints the main window's label texts, one a line
+  atspi-zonari.py rows       prints the names of the main window's labels, one a line
   atspi-zonari.py press NAME presses the menu entry or button of that name
 
 Exits 2 when Zonari is not (yet) on the accessibility bus.

@@ -44,7 +44,9 @@ kwin_windows() {
 var all = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < all.length; ++i) {
     var w = all[i];
-    if (w.resourceClass != "zonari")
+    // X11 windows carry the program's name as their class; a Wayland window
+    // carries the desktop file's name as its app id.
+    if (w.resourceClass != "zonari" && w.resourceClass != "org.zonari.Zonari")
         continue;
     var g = w.frameGeometry;
     print("zonari-window $listing|" + w.caption + "|" + w.minimized + "|" + g.x + "," + g.y + ","

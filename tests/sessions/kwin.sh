@@ -47,10 +47,11 @@ LINE
 }
 main_window() { window_of_kind normal; }
 dialog_window() { window_of_kind dialog; }
+# Each row reads as its city label, named by city and time ("London, 14:05").
 both_rows() {
     rows=$(atspi rows) || return 1
-    echo "$rows" | grep -qx London && echo "$rows" | grep -qx "New York City" &&
-        [ "$(echo "$rows" | grep -c '[0-9]')" -ge 2 ]
+    echo "$rows" | grep -qx 'London, [0-9]*[0-9]:[0-5][0-9]' &&
+        echo "$rows" | grep -qx 'New York City, [0-9]*[0-9]:[0-5][0-9]'
 }
 now_ms() { date +%s%3N; }
 ended() { ! kill -0 "$zonari_pid" 2>/dev/null; }
