@@ -2,8 +2,7 @@
 # interface target; ZONARI_WERROR (on in CI) makes each of them an error.
 option(ZONARI_WERROR "Treat compiler warnings as errors" OFF)
 
-add_library(zonariwarnings INTERFACE)
-target_compile_options(zonariwarnings INTERFACE
+set(ZONARI_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Wcast-qual
     -Wformat=2 -Wimplicit-fallthrough -Wundef
@@ -14,5 +13,14 @@ target_compile_options(zonariwarnings INTERFACE
     # does not, and the two are meant to agree.
     -Wno-sign-conversion)
 if(ZONARI_WERROR)
-    target_compile_options(zonariwarnings INTERFACE -Werror)
+    list(APPEND ZONARI_WARNING_FLAGS -Werror)
 endif()
+add_library(zonariwarnings INTERFACE)
+target_compile_options(zonariwarnings INTERFACE ${ZONARI_WARNING_FLAGS})
+
+# The tests' warnings. Qt 6.8's QTRY_ macros (Debian 13) narrow a
+# std::chrono count to int inside the macro, which -Wconversion reports at
+# every use; Qt 6.4's do not, so only there do the tests keep it.
+add_library(zonaritestwarnings INTERFACE)
+target_compile_options(zonaritestwarnings INTERFACE ${ZONARI_WARNING_FLAGS}
+    $<$<VERSION_GREATER_EQUAL:${Qt6_VERSION},6.8>:-Wno-conversion>)

@@ -95,7 +95,13 @@ else
 fi
 
 if command -v appstreamcli >/dev/null 2>&1; then
-    out=$(appstreamcli validate --no-net "$root/$p/$datadir/metainfo/$appid.metainfo.xml" 2>&1) ||
+    # Zonari has no home page; AppStream 1.0 (Debian 13) warns about that,
+    # 0.16 (Debian 12) knows no such check. Every other warning still fails.
+    homepage=--override=url-homepage-missing=info
+    case $(appstreamcli --version) in *" 0."*) homepage= ;; esac
+    # shellcheck disable=SC2086
+    out=$(appstreamcli validate --no-net $homepage \
+        "$root/$p/$datadir/metainfo/$appid.metainfo.xml" 2>&1) ||
         fail "appstreamcli validate: $out"
 else
     echo "SKIP: appstreamcli is not installed (Debian package appstream)"

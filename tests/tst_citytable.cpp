@@ -8,6 +8,9 @@
 #include <map>
 #include <optional>
 
+// Qt 6.8 deprecates the _qs literal; _s (there since Qt 6.4) is the same.
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList AllCities() {
@@ -355,7 +358,7 @@ void TstCityTable::lookupFindsNothing_data() {
     QTest::newRow("region name") << "Europe";
     QTest::newRow("picker's all item") << "** ALL **";
     QTest::newRow("empty text") << "";
-    QTest::newRow("accented spelling") << u"San José"_qs;
+    QTest::newRow("accented spelling") << u"San José"_s;
     QTest::newRow("prefix of a name") << "New York";
 }
 

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+// Qt 6.8 deprecates the _qs literal; _s (there since Qt 6.4) is the same.
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(ClockMode)
 Q_DECLARE_METATYPE(TimeSample)
 
@@ -68,14 +71,14 @@ void TstTimeText::readsHourAndMinutes_data() {
     QTest::newRow("designator first") << "PM 9:05:09" << 1 << N << 9 << 9 << ":05";
 
     // Locales that write the time in their own numerals.
-    QTest::newRow("Arabic-Indic digits") << u"١٤:٠٥:٠٩"_qs << 1 << N << 14 << 14 << ":05";
-    QTest::newRow("Persian digits, leading zero") << u"۰۹:۰۵:۰۹"_qs << 1 << N << 9 << 9 << ":05";
-    QTest::newRow("Burmese digits") << u"၁၄:၀၅:၀၉"_qs << 2 << N << 14 << 13 << ":05";
-    QTest::newRow("Devanagari digits") << u"२३:५९:५९"_qs << -9 << N << 23 << 33 << ":59";
+    QTest::newRow("Arabic-Indic digits") << u"١٤:٠٥:٠٩"_s << 1 << N << 14 << 14 << ":05";
+    QTest::newRow("Persian digits, leading zero") << u"۰۹:۰۵:۰۹"_s << 1 << N << 9 << 9 << ":05";
+    QTest::newRow("Burmese digits") << u"၁၄:၀၅:၀၉"_s << 2 << N << 14 << 13 << ":05";
+    QTest::newRow("Devanagari digits") << u"२३:५९:५९"_s << -9 << N << 23 << 33 << ":59";
 
     QTest::newRow("one-digit minute is zero-padded") << "14:5:09" << 1 << N << 14 << 14 << ":05";
     QTest::newRow("separator other than punctuation")
-        << u"14時05分09秒"_qs << 1 << N << 14 << 14 << u"時05"_qs;
+        << u"14時05分09秒"_s << 1 << N << 14 << 14 << u"時05"_s;
     QTest::newRow("hour and minute only") << "14:05" << 1 << N << 14 << 14 << ":05";
     QTest::newRow("long number before the hour passed over")
         << "2024 14:05:09" << 1 << N << 14 << 14 << ":05";
@@ -85,7 +88,7 @@ void TstTimeText::readsHourAndMinutes_data() {
     QTest::newRow("plus zone offset before one-digit hour")
         << "+04 9:05:09" << -9 << N << 9 << 19 << ":05";
     QTest::newRow("minus-sign zone offset before the hour")
-        << u"\u221203 14:05:09"_qs << 1 << N << 14 << 14 << ":05";
+        << u"\u221203 14:05:09"_s << 1 << N << 14 << 14 << ":05";
     QTest::newRow("zone offset after the time") << "14.05 -0300" << 1 << N << 14 << 14 << ".05";
     // Digits that end a zone name of letters belong to it.
     QTest::newRow("zone name ending in digits before the hour")
@@ -94,9 +97,9 @@ void TstTimeText::readsHourAndMinutes_data() {
         << "GMT+3 9:05:09" << 1 << N << 9 << 9 << ":05";
 
     QTest::newRow("direction mark before the separator")
-        << u"14\u200f:05:09"_qs << 1 << N << 14 << 14 << ":05";
+        << u"14\u200f:05:09"_s << 1 << N << 14 << 14 << ":05";
     QTest::newRow("separator of several characters")
-        << u"ཆུ་ཚོད13ཀསར་མ05ཀསར་ཆ09"_qs << 1 << N << 13 << 13 << u"ཀ05"_qs;
+        << u"ཆུ་ཚོད13ཀསར་མ05ཀསར་ཆ09"_s << 1 << N << 13 << 13 << u"ཀ05"_s;
 }
 
 void TstTimeText::readsHourAndMinutes() {
@@ -126,9 +129,9 @@ void TstTimeText::noHourFound_data() {
     QTest::newRow("hour no 24-hour clock writes") << "24:05:09";
     QTest::newRow("hour no 12-hour clock writes") << "13:05:09 PM";
     QTest::newRow("minute run of three digits") << "14:055";
-    QTest::newRow("Chinese numerals") << u"十二時五分九秒"_qs;
-    QTest::newRow("Chinese numerals, minute in digits") << u"〇時59分九秒"_qs;
-    QTest::newRow("only a zone offset has digits") << u"十時五分 -03"_qs;
+    QTest::newRow("Chinese numerals") << u"十二時五分九秒"_s;
+    QTest::newRow("Chinese numerals, minute in digits") << u"〇時59分九秒"_s;
+    QTest::newRow("only a zone offset has digits") << u"十時五分 -03"_s;
 }
 
 void TstTimeText::noHourFound() {
@@ -151,28 +154,28 @@ void TstTimeText::localeDecidesTwelveHour_data() {
     QTest::newRow("dotted designator, locale unknown")
         << TextOnly("9:05:09 p.m.") << N << 9 << ":05";
     QTest::newRow("Arabic designator after the time")
-        << WithLocale(u"٩:٠٥:٠٩ م"_qs, true) << US << 9 << ":05";
+        << WithLocale(u"٩:٠٥:٠٩ م"_s, true) << US << 9 << ":05";
     QTest::newRow("Korean designator before the hour")
-        << WithLocale(u"오후 02시 05분 09초"_qs, true) << US << 2 << u"시05"_qs;
+        << WithLocale(u"오후 02시 05분 09초"_s, true) << US << 2 << u"시05"_s;
     QTest::newRow("Arabic designator, zone offset first")
-        << WithLocale(u"-03 12:05:09 ص"_qs, true) << US << 12 << ":05";
+        << WithLocale(u"-03 12:05:09 ص"_s, true) << US << 12 << ":05";
     QTest::newRow("designator then zone name, locale 12h")
-        << WithLocale(u"01:05:09 अपराह्न +0530"_qs, true) << US << 1 << ":05";
+        << WithLocale(u"01:05:09 अपराह्न +0530"_s, true) << US << 1 << ":05";
     QTest::newRow("Oriya digits, one-digit minute")
-        << WithLocale(u"୧୨:୫:୯ AM"_qs, true) << US << 12 << ":05";
+        << WithLocale(u"୧୨:୫:୯ AM"_s, true) << US << 12 << ":05";
     QTest::newRow("Burmese digits, Burmese designator")
-        << WithLocale(u"၁၁:၅၉:၀၉ ညနေ"_qs, true) << US << 11 << ":59";
+        << WithLocale(u"၁၁:၅၉:၀၉ ညနေ"_s, true) << US << 11 << ":59";
     QTest::newRow("empty designator, locale 12h")
         << WithLocale("12:05:09 ", true) << US << 12 << ":05";
     QTest::newRow("designator in a 24h format")
-        << WithLocale(u"႑႓:႐႕:႐႙ ဝၢႆးဝၼ်း"_qs, false) << N << 13 << ":05";
+        << WithLocale(u"႑႓:႐႕:႐႙ ဝၢႆးဝၼ်း"_s, false) << N << 13 << ":05";
     QTest::newRow("Arabic designator, zone name ending in digits first")
-        << WithLocale(u"UTC12 07:18:54 م"_qs, true) << US << 7 << ":18";
+        << WithLocale(u"UTC12 07:18:54 م"_s, true) << US << 7 << ":18";
     // Where the locale's format places the hour, that place decides.
     QTest::newRow("hour placed after a zone name of digits")
-        << WithLocale(u"12 07:18:54 م"_qs, true, 3) << US << 7 << ":18";
+        << WithLocale(u"12 07:18:54 م"_s, true, 3) << US << 7 << ":18";
     QTest::newRow("hour placed after a zone name ending in digits")
-        << WithLocale(u"UTC12 07:18:54 م"_qs, true, 6) << US << 7 << ":18";
+        << WithLocale(u"UTC12 07:18:54 م"_s, true, 6) << US << 7 << ":18";
     QTest::newRow("placed hour padded with a blank")
         << WithLocale(" 7:05:09", false, 0) << N << 7 << ":05";
     QTest::newRow("placed hour after a signed zone")
