@@ -143,6 +143,12 @@ def start_session(servers, scratch):
                     exist_ok=True)
     servers.start([BUS_LAUNCHER, "--launch-immediately"], env=environment,
                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A program asks for the accessibility bus once, at start: one started
+    # before the launcher answers would never join it.
+    wait_for("the accessibility bus", lambda: subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], env=environment, stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL, timeout=5).returncode == 0, 15)
     os.environ.update(environment)
     return environment
 
