@@ -45,9 +45,13 @@ QString ShownPath() {
     return QFile::decodeName(path.endsWith('/') ? path : path + '/') + FileName;
 }
 
-bool WorkingFolderIsGone() {
+// Why the working folder cannot hold the file: the system's reason, or empty.
+QString WorkingFolderFault() {
+    const QString gone = QStringLiteral("The folder Zonari was started in no longer exists");
     struct stat folder {};
-    return ::stat(".", &folder) != 0 || folder.st_nlink == 0;
+    if (::stat(".", &folder) != 0)
+        return errno == ENOENT ? gone : qt_error_string(errno);
+    return folder.st_nlink == 0 ? gone : QString();
 }
 
 SaveResult Refused(const QString& reason) {
@@ -92,9 +96,8 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
 // A temporary beside the target, renamed over it, so a crash or a full disk
 // leaves the old content whole and a link stays a link.
 SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* found) {
-    if (WorkingFolderIsGone())
-        return {false, QStringLiteral("The folder Zonari was started in no longer exists"),
-                FileName};
+    if (const QString fault = WorkingFolderFault(); !fault.isEmpty())
+        return {false, fault, FileName};
     QByteArray target;
     if (SaveResult refusal = ChooseTarget(found, target); !refusal.ok)
         return refusal;

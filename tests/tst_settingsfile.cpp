@@ -664,6 +664,8 @@ void TestSettingsFile::permissions_data() {
     QTest::newRow("read-only file with a bad zone line")
         << damaged << 0444 << 0755 << Defaults << damaged << false;
     QTest::newRow("write-only file") << good << 0200 << 0755 << Defaults << good << false;
+    QTest::newRow("folder without any permission")
+        << good << 0644 << 0 << Defaults << good << false;
 }
 
 void TestSettingsFile::permissions() {
@@ -702,8 +704,10 @@ void TestSettingsFile::permissions() {
     }
     QCOMPARE(saved.ok, writeOk);
     QCOMPARE(saved.error.isEmpty(), writeOk);
-    if (!writeOk)
+    if (!writeOk) {
+        QVERIFY2(saved.error.contains(qt_error_string(EACCES)), qPrintable(saved.error));
         QCOMPARE(Contents(), after);
+    }
 }
 
 void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
