@@ -31,8 +31,9 @@ struct SaveResult {
     QString file;  // the file as the user would name it, for a message
 };
 
-// Rewrites the settings file whole from AppState.
-SaveResult WriteSettings(const AppState& state);
+// Rewrites the settings file whole from AppState, and notes in it which file
+// a link now leads to.
+SaveResult WriteSettings(AppState& state);
 
 // The settings file's bytes as start-up took them, text only (a UTF-16 file
 // already turned into UTF-8), and where the next item begins.

@@ -154,7 +154,7 @@ struct Reading {
 };
 
 Reading Unreadable(int error) {
-    return {Outcome::Unreadable, {}, {error, {}}};
+    return {Outcome::Unreadable, {}, {error}};
 }
 
 Reading ReadSettingsFile() {
@@ -194,7 +194,14 @@ Reading ReadSettingsFile() {
     const std::optional<ReadValues> values = ParseSettings(read.bytes, read.cut);
     if (!values)
         return {link ? Outcome::Untouchable : Outcome::Damaged, {}, {}};
-    return {Outcome::Read, *values, {0, link ? LinkedSettingsFile() : QByteArray()}};
+    SettingsFileFound found;
+    if (link) {
+        // The path may lead elsewhere by now: a save checks it still leads to this very file.
+        found.linkedFile = LinkedSettingsFile();
+        found.linkedDevice = info.st_dev;
+        found.linkedInode = info.st_ino;
+    }
+    return {Outcome::Read, *values, found};
 }
 
 void UseDefaultValues(AppState& state) {

@@ -85,7 +85,11 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
     if (entry.kind == SettingsEntry::Kind::Regular)
         return {};
     const QByteArray linked = LinkedSettingsFile();
-    if (!found || linked.isEmpty() || linked != found->linkedFile)
+    struct stat now {};
+    const bool same = found && !linked.isEmpty() && linked == found->linkedFile &&
+                      ::stat(linked.constData(), &now) == 0 && now.st_dev == found->linkedDevice &&
+                      now.st_ino == found->linkedInode;
+    if (!same)
         return Refused(QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read "
                                       "as its settings when it started")
                            .arg(FileName, QFile::decodeName(linked)));
@@ -95,7 +99,7 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
 
 // A temporary beside the target, renamed over it, so a crash or a full disk
 // leaves the old content whole and a link stays a link.
-SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* found) {
+SaveResult SaveSettingsBytes(const QByteArray& bytes, SettingsFileFound* found) {
     if (const QString fault = WorkingFolderFault(); !fault.isEmpty())
         return {false, fault, FileName};
     QByteArray target;
@@ -125,6 +129,8 @@ SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* f
         return Refused(qt_error_string(errno));
     if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
+    struct stat written {};
+    ::fstat(fd, &written);
 
     QString failure = activeWriter(fd, bytes);
     if (::close(fd) != 0 && failure.isEmpty())
@@ -134,6 +140,11 @@ SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* f
     if (!failure.isEmpty()) {
         ::unlink(temporary.constData());
         return Refused(failure);
+    }
+    // The file a link leads to is now the one just written.
+    if (found && target != SettingsFileName) {
+        found->linkedDevice = written.st_dev;
+        found->linkedInode = written.st_ino;
     }
     return {true, QString(), ShownPath()};
 }
@@ -158,7 +169,7 @@ bool WriteDefaultSettings() {
     return SaveSettingsBytes(bytes, nullptr).ok;
 }
 
-SaveResult WriteSettings(const AppState& state) {
+SaveResult WriteSettings(AppState& state) {
     QByteArray bytes = "[General Settings]\r\n";
     bytes += SettingsLine(state.zoneLine);
     bytes += SettingsLine(state.clockFormatLine);

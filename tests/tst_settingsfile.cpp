@@ -576,6 +576,10 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten_data() {
     QTest::newRow("empty file") << QByteArray("") << QByteArray();
     QTest::newRow("good settings, then turned to notes")
         << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+    // The same path text, another file behind it: what a link turned while
+    // start-up was reading leaves too.
+    QTest::newRow("good settings, then notes put in their place")
+        << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
 }
 
 void TestSettingsFile::linkToOtherFileIsNeverWritten() {
@@ -592,8 +596,12 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten() {
         QCOMPARE(FieldsOf(state), Defaults);
     } else {
         QVERIFY(Put(turnedTo, "home/other.txt"));
-        QCOMPARE(::unlink(SettingsFileName), 0);
-        QCOMPARE(::symlink("home/other.txt", SettingsFileName), 0);
+        if (QByteArray(QTest::currentDataTag()).contains("in their place")) {
+            QCOMPARE(::rename("home/other.txt", "home/notes.txt"), 0);
+        } else {
+            QCOMPARE(::unlink(SettingsFileName), 0);
+            QCOMPARE(::symlink("home/other.txt", SettingsFileName), 0);
+        }
         target = turnedTo;
     }
     const EntryId link = IdOf(SettingsFileName);
