@@ -12,6 +12,7 @@
 // replaced unread.
 struct SettingsFileFound {
     int unreadError = 0;    // the system's reason the file there could not be read, or 0
+    bool tooLong = false;   // the file went on past what start-up reads
     QByteArray linkedFile;  // the real path of the file a link led to, read as the settings
     dev_t linkedDevice = 0; // and that file itself, last read or written
     ino_t linkedInode = 0;

@@ -15,7 +15,7 @@ inline constexpr char SettingsFileName[] = "ZONARI.INI";
 inline constexpr int MaxSettingsItemChars = 4096;
 
 // Start-up reads at most this much of the file; seven items that do not
-// end within it make a damaged file.
+// end within it make a file that could not be read, never a damaged one.
 inline constexpr qsizetype MaxSettingsFileBytes = qsizetype(4) << 20;
 
 // Reads the seven items of the settings file into AppState, replacing a

@@ -77,6 +77,12 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
     case SettingsEntry::Kind::LinkToRegular:
         break;
     }
+    if (found && found->tooLong)
+        return Refused(QStringLiteral("%1 is too long to read (Zonari reads at most its first %2 "
+                                      "MiB), so it is not written over: it may hold settings of "
+                                      "your own")
+                           .arg(FileName)
+                           .arg(MaxSettingsFileBytes >> 20));
     if (found && found->unreadError != 0)
         return Refused(
             QStringLiteral("%1 could not be read when Zonari started (%2), so it is not written "
