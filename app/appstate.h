@@ -4,14 +4,18 @@
 #include <QString>
 
 #include <array>
+#include <sys/types.h>
 
 // What start-up found under the settings file's name. A save writes over a
 // file only when start-up could read it, and through a link only to the very
 // file start-up read as Zonari's own settings: nothing the user wrote is
 // replaced unread.
 struct SettingsFileFound {
-    int unreadError = 0;   // the system's reason the file there could not be read, or 0
-    QByteArray linkedFile; // the real path of the file a link led to, read as the settings
+    int unreadError = 0;    // the system's reason the file there could not be read, or 0
+    bool tooLong = false;   // the file went on past what start-up reads
+    QByteArray linkedFile;  // the real path of the file a link led to, read as the settings
+    dev_t linkedDevice = 0; // and that file itself, last read or written
+    ino_t linkedInode = 0;
 };
 
 // The program-wide state that the windows, the clock engine and the settings

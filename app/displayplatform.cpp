@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QtGlobal>
 
 #include <xcb/xcb.h>
@@ -75,23 +77,37 @@ bool WaylandDisplayAnswers() {
     return answers;
 }
 
+// Wayland support is a package of its own; without it Qt would abort with a
+// hint about reinstalling the application. Qt looks in QT_PLUGIN_PATH first,
+// then in its own plugin folder.
+bool WaylandPluginInstalled() {
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    folders.append(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder + QLatin1String("/platforms/libqwayland-generic.so")).isFile())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-bool ChooseDisplayPlatform(int argc, char* argv[]) {
+const char* ChooseDisplayPlatform(int argc, char* argv[]) {
     const char* value = nullptr;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         OptionValue(argc, argv, "-platform", &value))
-        return true;
+        return nullptr;
     const char* display = nullptr;
     OptionValue(argc, argv, "-display", &display);
     if (XDisplayAnswers(display)) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+        return nullptr;
     }
+    if (!WaylandDisplayAnswers())
+        return "set DISPLAY or WAYLAND_DISPLAY";
+    if (!WaylandPluginInstalled())
+        return "no X display, and Qt's Wayland platform (qt6-wayland) is not installed";
     // Without XDG_SESSION_TYPE Qt would try X11 first and give up there.
-    if (WaylandDisplayAnswers()) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        return true;
-    }
-    return false;
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
 // Settles which windowing platform Qt starts on, before QApplication exists.
-// Returns false when there is no display to show a window on at all; the
-// program then has nothing to do.
-bool ChooseDisplayPlatform(int argc, char* argv[]);
+// Returns why there is no display to show a window on, or null when there is
+// one; without one the program has nothing to do.
+const char* ChooseDisplayPlatform(int argc, char* argv[]);

@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     // Qt itself would abort without a display, with a hint about reinstalling
     // and a core file in the settings folder; one plain line says what is
     // missing, and nothing is written.
-    if (!ChooseDisplayPlatform(argc, argv)) {
-        std::fputs("zonari: cannot open a display: set DISPLAY or WAYLAND_DISPLAY\n", stderr);
+    if (const char* missing = ChooseDisplayPlatform(argc, argv)) {
+        std::fprintf(stderr, "zonari: cannot open a display: %s\n", missing);
         return 1;
     }
     // QApplication sets the C locale from the environment, so the time text

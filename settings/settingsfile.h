@@ -15,7 +15,7 @@ inline constexpr char SettingsFileName[] = "ZONARI.INI";
 inline constexpr int MaxSettingsItemChars = 4096;
 
 // Start-up reads at most this much of the file; seven items that do not
-// end within it make a damaged file.
+// end within it make a file that could not be read, never a damaged one.
 inline constexpr qsizetype MaxSettingsFileBytes = qsizetype(4) << 20;
 
 // Reads the seven items of the settings file into AppState, replacing a
@@ -31,8 +31,9 @@ struct SaveResult {
     QString file;  // the file as the user would name it, for a message
 };
 
-// Rewrites the settings file whole from AppState.
-SaveResult WriteSettings(const AppState& state);
+// Rewrites the settings file whole from AppState, and notes in it which file
+// a link now leads to.
+SaveResult WriteSettings(AppState& state);
 
 // The settings file's bytes as start-up took them, text only (a UTF-16 file
 // already turned into UTF-8), and where the next item begins.

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,36 +55,57 @@ struct ReadValues {
     QString defaultCity2;
 };
 
+// What the items make of the file. Cut: every item examined is valid, but
+// the seven do not end within the read's bound, so the rest was never seen.
+enum class Parse { Valid, Damaged, Cut };
+
+struct Parsed {
+    Parse parse = Parse::Damaged;
+    ReadValues values;
+};
+
+// The zone line, the clock format and the two cities.
+constexpr std::array<int, 4> UsedItems = {1, 2, 5, 6};
+
 // The seven items, when they make a valid file: the zone line begins with
-// "Zone=" and no item that is used is longer than the reader accepts.
-std::optional<ReadValues> ReadItems(SettingsText text) {
+// "Zone=" and no item that is used is longer than the reader accepts. Where
+// the read's bound comes first, the items read so far are judged the same way.
+Parsed ReadItems(SettingsText text) {
     QStringList items;
-    for (int index = 0; index < ItemCount; ++index) {
+    bool cut = false;
+    while (items.size() < ItemCount && !cut) {
+        qsizetype start = text.at;
         const std::optional<QByteArray> item = ReadSettingsItem(text);
-        if (!item)
-            return std::nullopt;
-        items.append(DecodeItem(*item));
+        cut = !item && text.cut && text.at >= text.bytes.size();
+        if (!item && !cut)
+            return {};
+        // An item the bound cut off is judged by the part that was read.
+        while (!item && start < text.bytes.size() && text.bytes[start] == ' ')
+            ++start;
+        items.append(DecodeItem(item ? *item : text.bytes.sliced(start)));
     }
-    for (const int used : {1, 2, 5, 6}) {
-        if (CharacterCount(items[used]) > MaxSettingsItemChars)
-            return std::nullopt;
+    for (const int used : UsedItems) {
+        if (used < items.size() && CharacterCount(items[used]) > MaxSettingsItemChars)
+            return {};
     }
-    if (!items[1].startsWith(u"Zone="))
-        return std::nullopt;
-    return ReadValues{items[1], items[2], items[5], items[6]};
+    if (items.size() > 1 && !items[1].startsWith(u"Zone="))
+        return {};
+    if (cut)
+        return {Parse::Cut, {}};
+    return {Parse::Valid, {items[1], items[2], items[5], items[6]}};
 }
 
 // A file saved as "Unicode" by an editor on another system is read as the
 // text it holds; should its mark be Windows-1252 text after all, the bytes
 // are read as they stand.
-std::optional<ReadValues> ParseSettings(const QByteArray& bytes, bool cut) {
+Parsed ParseSettings(const QByteArray& bytes, bool cut) {
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
         const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
-        if (std::optional<ReadValues> values = ReadItems({text.toUtf8(), 0, cut}))
-            return values;
+        if (Parsed parsed = ReadItems({text.toUtf8(), 0, cut}); parsed.parse != Parse::Damaged)
+            return parsed;
     }
     const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     return ReadItems({bytes, start, cut});
@@ -154,7 +176,7 @@ struct Reading {
 };
 
 Reading Unreadable(int error) {
-    return {Outcome::Unreadable, {}, {error, {}}};
+    return {Outcome::Unreadable, {}, {error}};
 }
 
 Reading ReadSettingsFile() {
@@ -191,10 +213,20 @@ Reading ReadSettingsFile() {
     const Bounded read = ReadBounded(file.get(), qsizetype(info.st_size));
     if (read.error != 0)
         return Unreadable(read.error);
-    const std::optional<ReadValues> values = ParseSettings(read.bytes, read.cut);
-    if (!values)
+    const Parsed parsed = ParseSettings(read.bytes, read.cut);
+    // A file longer than the read may hold the user's own cities beyond it.
+    if (parsed.parse == Parse::Cut)
+        return {Outcome::Unreadable, {}, {0, true}};
+    if (parsed.parse == Parse::Damaged)
         return {link ? Outcome::Untouchable : Outcome::Damaged, {}, {}};
-    return {Outcome::Read, *values, {0, link ? LinkedSettingsFile() : QByteArray()}};
+    SettingsFileFound found;
+    if (link) {
+        // The path may lead elsewhere by now: a save checks it still leads to this very file.
+        found.linkedFile = LinkedSettingsFile();
+        found.linkedDevice = info.st_dev;
+        found.linkedInode = info.st_ino;
+    }
+    return {Outcome::Read, parsed.values, found};
 }
 
 void UseDefaultValues(AppState& state) {

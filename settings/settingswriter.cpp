@@ -45,9 +45,13 @@ QString ShownPath() {
     return QFile::decodeName(path.endsWith('/') ? path : path + '/') + FileName;
 }
 
-bool WorkingFolderIsGone() {
+// Why the working folder cannot hold the file: the system's reason, or empty.
+QString WorkingFolderFault() {
+    const QString gone = QStringLiteral("The folder Zonari was started in no longer exists");
     struct stat folder {};
-    return ::stat(".", &folder) != 0 || folder.st_nlink == 0;
+    if (::stat(".", &folder) != 0)
+        return errno == ENOENT ? gone : qt_error_string(errno);
+    return folder.st_nlink == 0 ? gone : QString();
 }
 
 SaveResult Refused(const QString& reason) {
@@ -73,6 +77,12 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
     case SettingsEntry::Kind::LinkToRegular:
         break;
     }
+    if (found && found->tooLong)
+        return Refused(QStringLiteral("%1 is too long to read (Zonari reads at most its first %2 "
+                                      "MiB), so it is not written over: it may hold settings of "
+                                      "your own")
+                           .arg(FileName)
+                           .arg(MaxSettingsFileBytes >> 20));
     if (found && found->unreadError != 0)
         return Refused(
             QStringLiteral("%1 could not be read when Zonari started (%2), so it is not written "
@@ -81,7 +91,11 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
     if (entry.kind == SettingsEntry::Kind::Regular)
         return {};
     const QByteArray linked = LinkedSettingsFile();
-    if (!found || linked.isEmpty() || linked != found->linkedFile)
+    struct stat now {};
+    const bool same = found && !linked.isEmpty() && linked == found->linkedFile &&
+                      ::stat(linked.constData(), &now) == 0 && now.st_dev == found->linkedDevice &&
+                      now.st_ino == found->linkedInode;
+    if (!same)
         return Refused(QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read "
                                       "as its settings when it started")
                            .arg(FileName, QFile::decodeName(linked)));
@@ -91,10 +105,9 @@ SaveResult ChooseTarget(const SettingsFileFound* found, QByteArray& target) {
 
 // A temporary beside the target, renamed over it, so a crash or a full disk
 // leaves the old content whole and a link stays a link.
-SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* found) {
-    if (WorkingFolderIsGone())
-        return {false, QStringLiteral("The folder Zonari was started in no longer exists"),
-                FileName};
+SaveResult SaveSettingsBytes(const QByteArray& bytes, SettingsFileFound* found) {
+    if (const QString fault = WorkingFolderFault(); !fault.isEmpty())
+        return {false, fault, FileName};
     QByteArray target;
     if (SaveResult refusal = ChooseTarget(found, target); !refusal.ok)
         return refusal;
@@ -122,6 +135,8 @@ SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* f
         return Refused(qt_error_string(errno));
     if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
+    struct stat written {};
+    ::fstat(fd, &written);
 
     QString failure = activeWriter(fd, bytes);
     if (::close(fd) != 0 && failure.isEmpty())
@@ -131,6 +146,11 @@ SaveResult SaveSettingsBytes(const QByteArray& bytes, const SettingsFileFound* f
     if (!failure.isEmpty()) {
         ::unlink(temporary.constData());
         return Refused(failure);
+    }
+    // The file a link leads to is now the one just written.
+    if (found && target != SettingsFileName) {
+        found->linkedDevice = written.st_dev;
+        found->linkedInode = written.st_ino;
     }
     return {true, QString(), ShownPath()};
 }
@@ -155,7 +175,7 @@ bool WriteDefaultSettings() {
     return SaveSettingsBytes(bytes, nullptr).ok;
 }
 
-SaveResult WriteSettings(const AppState& state) {
+SaveResult WriteSettings(AppState& state) {
     QByteArray bytes = "[General Settings]\r\n";
     bytes += SettingsLine(state.zoneLine);
     bytes += SettingsLine(state.clockFormatLine);

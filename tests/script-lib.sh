@@ -65,3 +65,19 @@ within() {
         sleep 0.02
     done
 }
+
+# Starts Xvfb with the given screen (as "1280x1024x24") on a display number it
+# picks free itself, and exports DISPLAY for it; its id is left in xvfb.
+start_xvfb() {
+    Xvfb -displayfd 4 -screen 0 "$1" -nolisten tcp -noreset \
+        4>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    xvfb=$!
+    started "$xvfb"
+    display_ready() { grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; }
+    within 10 display_ready || {
+        cat "$scratch/xvfb.log" >&2
+        fail "Xvfb did not start"
+    }
+    DISPLAY=:$(cat "$scratch/display")
+    export DISPLAY
+}

@@ -40,17 +40,7 @@ fi
 logs=zonari.log
 
 # --- the X server and the window manager, on a display number Xvfb picks free
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    4>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-started $!
-xvfb=$!
-display_ready() { grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; }
-within 10 display_ready || {
-    cat "$scratch/xvfb.log" >&2
-    fail "Xvfb did not start"
-}
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+start_xvfb 1280x1024x24
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 echo "Xvfb (pid $xvfb) on $DISPLAY"
 

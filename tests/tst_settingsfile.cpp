@@ -144,6 +144,7 @@ private slots:
     void linkToOtherFileIsNeverWritten_data();
     void linkToOtherFileIsNeverWritten();
     void unreadFileIsNeverWrittenOver();
+    void tooLongFileIsNeverWrittenOver();
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
@@ -357,12 +358,25 @@ void TestSettingsFile::readSettings_data() {
          Lines({"[General Settings]", "Zone=-9", "24h", "", QByteArray(100000, 'x'), "Tokyo",
                 "Cairo"}),
          tokyoCairo);
-    repair("heading beyond the whole read",
-           Lines({QByteArray(MaxSettingsFileBytes, 'x'), "Zone=-9", "24h", "", "[Default Cities]",
-                  "Tokyo", "Cairo"}));
-    repair("last city cut off by the whole read",
-           Lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
-                  "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
+    // A file longer than the read may hold good cities beyond it: never replaced.
+    const auto untouched = [](const char* name, const QByteArray& bytes) {
+        QTest::newRow(name) << true << bytes << Defaults << bytes;
+    };
+    untouched("heading beyond the whole read",
+              Lines({QByteArray(MaxSettingsFileBytes, 'x'), "Zone=-9", "24h", "",
+                     "[Default Cities]", "Tokyo", "Cairo"}));
+    untouched("separator beyond the whole read",
+              Lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
+                     "[Default Cities]", "Tokyo", "Cairo"}));
+    untouched("last city cut off by the whole read",
+              Lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
+                     "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
+    repair("bad zone line before the end of the whole read",
+           Lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
+                  "[Default Cities]", "Tokyo", "Cairo"}));
+    repair("city longer than an item cut off by the whole read",
+           Lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
+                  QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
     keep("truncated UTF-8 sequence", FileWith("Zone=1", "Oslo\xC3", "Rome"),
          {1, "Zone=1", "12h", u"Oslo\u00C3"_s, "Rome"});
     keep("overlong UTF-8 form", FileWith("Zone=1", "a\xC0\xAF", "Rome"),
@@ -576,6 +590,10 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten_data() {
     QTest::newRow("empty file") << QByteArray("") << QByteArray();
     QTest::newRow("good settings, then turned to notes")
         << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+    // The same path text, another file behind it: what a link turned while
+    // start-up was reading leaves too.
+    QTest::newRow("good settings, then notes put in their place")
+        << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
 }
 
 void TestSettingsFile::linkToOtherFileIsNeverWritten() {
@@ -592,8 +610,12 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten() {
         QCOMPARE(FieldsOf(state), Defaults);
     } else {
         QVERIFY(Put(turnedTo, "home/other.txt"));
-        QCOMPARE(::unlink(SettingsFileName), 0);
-        QCOMPARE(::symlink("home/other.txt", SettingsFileName), 0);
+        if (QByteArray(QTest::currentDataTag()).contains("in their place")) {
+            QCOMPARE(::rename("home/other.txt", "home/notes.txt"), 0);
+        } else {
+            QCOMPARE(::unlink(SettingsFileName), 0);
+            QCOMPARE(::symlink("home/other.txt", SettingsFileName), 0);
+        }
         target = turnedTo;
     }
     const EntryId link = IdOf(SettingsFileName);
@@ -644,6 +666,20 @@ void TestSettingsFile::unreadFileIsNeverWrittenOver() {
     QCOMPARE(Contents().left(28), QByteArray("[General Settings]\r\nZone=0\r\n"));
 }
 
+// The user's cities may lie past what start-up reads: OK says why it keeps the file.
+void TestSettingsFile::tooLongFileIsNeverWrittenOver() {
+    const QByteArray own = Lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
+                                  "[Default Cities]", "Tokyo", "Cairo"});
+    QVERIFY(Put(own));
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(FieldsOf(state), Defaults);
+    const SaveResult saved = WriteSettings(state);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains("too long to read"), qPrintable(saved.error));
+    QVERIFY(Contents() == own);
+}
+
 void TestSettingsFile::permissions_data() {
     QTest::addColumn<QByteArray>("before"); // null: no file
     QTest::addColumn<int>("fileMode");
@@ -664,6 +700,8 @@ void TestSettingsFile::permissions_data() {
     QTest::newRow("read-only file with a bad zone line")
         << damaged << 0444 << 0755 << Defaults << damaged << false;
     QTest::newRow("write-only file") << good << 0200 << 0755 << Defaults << good << false;
+    QTest::newRow("folder without any permission")
+        << good << 0644 << 0 << Defaults << good << false;
 }
 
 void TestSettingsFile::permissions() {
@@ -702,8 +740,10 @@ void TestSettingsFile::permissions() {
     }
     QCOMPARE(saved.ok, writeOk);
     QCOMPARE(saved.error.isEmpty(), writeOk);
-    if (!writeOk)
+    if (!writeOk) {
+        QVERIFY2(saved.error.contains(qt_error_string(EACCES)), qPrintable(saved.error));
         QCOMPARE(Contents(), after);
+    }
 }
 
 void TestSettingsFile::injectedWriteFailureKeepsOldFile() {

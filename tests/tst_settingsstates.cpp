@@ -433,7 +433,7 @@ void TstSettingsStates::startAndSave_data() {
          {QString::fromLatin1("Lon\0don", 7), "--", "Cairo", "16"});
     kept("UTF-8 byte-order mark", "\xEF\xBB\xBF" + TokyoCairo, TokyoCairoRows);
     kept("only CR line ends", QByteArray(TokyoCairo).replace("\r\n", "\r"), TokyoCairoRows);
-    start("200 MB single line", Arrange::BigLine, {}, Defaults, Outcome::Becomes, DefaultFile);
+    start("200 MB single line", Arrange::BigLine, {}, Defaults, Outcome::Kept);
     start("a million lines after the seven", Arrange::MillionLines, {}, TokyoCairoRows,
           Outcome::Kept);
     repaired("a million empty lines", QByteArray("\r\n").repeated(1000000));
@@ -495,6 +495,10 @@ void TstSettingsStates::startAndSave_data() {
                 TokyoCairoChosenRows, Outcome::Becomes, SavedTokyoCairo("Zone=1"), {});
     startThenOk("write-only file, then OK", Arrange::WriteOnlyFile, TokyoCairo, DefaultsChosenRows,
                 Outcome::Kept, {}, u"could not be read"_s);
+    startThenOk("separator longer than the whole read, then OK", Arrange::File,
+                Lines({"[General Settings]", "Zone=0", "12h", QByteArray(5 << 20, ' '),
+                       "[Default Cities]", "Tokyo", "Cairo"}),
+                DefaultsChosenRows, Outcome::Kept, {}, u"too long to read"_s);
     startThenOk("a UTF-8 line beside a Windows-1252 line, then OK", Arrange::File, mixed, mixedRows,
                 Outcome::Becomes,
                 "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n"

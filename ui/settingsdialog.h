@@ -19,7 +19,7 @@ class SettingsDialog : public ZonariDialog {
     Q_OBJECT
 public:
     // Writes the settings file from the state; tests put a failing one in.
-    using Saver = std::function<SaveResult(const AppState&)>;
+    using Saver = std::function<SaveResult(AppState&)>;
 
     // The parent is the main window, so the dialog has no taskbar entry of its own.
     SettingsDialog(AppState& state, ClockEngine& engine, QWidget* parent,
