@@ -7,9 +7,9 @@
 
 // One row's time as the minimized caption shows it: the city, a blank, the
 // hour and the minutes.
-QString RowCaption(const ClockWindow& window, int slot);
+QString rowCaption(const ClockWindow& window, int slot);
 
 // Sets the caption for the state the window has just been shown in, once
 // start-up has come to showing it: row 1's time when minimized, the
 // program's name when normal.
-void ApplyCaptionRule(const AppState& state, ClockWindow& window);
+void applyCaptionRule(const AppState& state, ClockWindow& window);

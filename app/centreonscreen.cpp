@@ -12,16 +12,16 @@ constexpr int TwipsPerPixel = 15;
 
 // Half of the spare room, worked in twips as the placement rule has it; both
 // divisions truncate toward zero, so an odd excess drops its remainder.
-int CentredStart(int screenPixels, int windowPixels) {
+int centredStart(int screenPixels, int windowPixels) {
     const int spareTwips = screenPixels * TwipsPerPixel - windowPixels * TwipsPerPixel;
     return spareTwips / 2 / TwipsPerPixel;
 }
 
 } // namespace
 
-QPoint CentredPosition(QSize screen, QSize window) {
-    return QPoint(CentredStart(screen.width(), window.width()),
-                  CentredStart(screen.height(), window.height()));
+QPoint centredPosition(QSize screen, QSize window) {
+    return QPoint(centredStart(screen.width(), window.width()),
+                  centredStart(screen.height(), window.height()));
 }
 
 namespace {
@@ -29,7 +29,7 @@ namespace {
 // Before a window is first mapped the window manager has not told its frame;
 // the frame of a window already on screen is the best guess of the one it
 // will get.
-QMargins ExpectedFrame(const QWidget& window) {
+QMargins expectedFrame(const QWidget& window) {
     if (window.frameGeometry() != window.geometry())
         return {};
     const QList<QWindow*> shown = QGuiApplication::topLevelWindows();
@@ -48,7 +48,7 @@ void CentreOnScreen(QWidget& window) {
         return;
     const QRect full = screen->geometry();
     // move() places the frame's corner, so the frame's size is what is centred.
-    const QMargins frame = ExpectedFrame(window);
+    const QMargins frame = expectedFrame(window);
     const QSize outer = window.frameGeometry().size().grownBy(frame);
-    window.move(full.topLeft() + CentredPosition(full.size(), outer));
+    window.move(full.topLeft() + centredPosition(full.size(), outer));
 }

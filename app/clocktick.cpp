@@ -8,7 +8,7 @@ ClockTick::ClockTick(AppState& state, ClockEngine& engine, ClockWindow& window,
                      TimeSource timeSource)
     : state_(state), engine_(engine), window_(window), timeSource_(std::move(timeSource)) {}
 
-void ClockTick::Tick() {
+void ClockTick::tick() {
     const TimeSample sample = timeSource_ ? timeSource_() : TimeSample{};
     // The minutes are found exactly as the engine finds them, so a tick and a
     // computation never disagree about the same text.
@@ -23,25 +23,25 @@ void ClockTick::Tick() {
 
     // Minute 00 alone misses a full hour passed in a suspend or a clock set,
     // so an hour other than the rows' own recomputes them too.
-    if (minutes.endsWith(QLatin1String("00")) || HourMoved(now))
+    if (minutes.endsWith(QLatin1String("00")) || hourMoved(now))
         engine_.RecomputeBoth();
 
     if (window_.isMinimizedNow())
-        ShowNextRowInCaption();
+        showNextRowInCaption();
 }
 
-bool ClockTick::HourMoved(const ParsedTime& now) const {
+bool ClockTick::hourMoved(const ParsedTime& now) const {
     if (!now.hourFound)
         return false;
     return engine_.rowLocalHour(1) != now.localHour || engine_.rowLocalHour(2) != now.localHour;
 }
 
-void ClockTick::ShowNextRowInCaption() {
+void ClockTick::showNextRowInCaption() {
     if (state_.captionToggle == 1) {
-        window_.setCaption(RowCaption(window_, 1));
+        window_.setCaption(rowCaption(window_, 1));
         state_.captionToggle = 0;
     } else {
-        window_.setCaption(RowCaption(window_, 2));
+        window_.setCaption(rowCaption(window_, 2));
         state_.captionToggle = 1;
     }
 }

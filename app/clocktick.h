@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "engine/clockwindow.h"
 #include "engine/clockengine.h"
+#include "engine/clockwindow.h"
 #include "engine/timetext.h"
 
 struct ParsedTime;
@@ -14,11 +14,11 @@ class ClockTick {
 public:
     ClockTick(AppState& state, ClockEngine& engine, ClockWindow& window, TimeSource timeSource);
 
-    void Tick();
+    void tick();
 
 private:
-    bool HourMoved(const ParsedTime& now) const;
-    void ShowNextRowInCaption();
+    bool hourMoved(const ParsedTime& now) const;
+    void showNextRowInCaption();
 
     AppState& state_;
     ClockEngine& engine_;

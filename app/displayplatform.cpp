@@ -25,7 +25,7 @@ namespace {
 
 // Qt takes its own options with one dash or two, and "-platform" only with
 // a value after it.
-bool OptionValue(int argc, char* argv[], QByteArrayView name, const char** value) {
+bool optionValue(int argc, char* argv[], QByteArrayView name, const char** value) {
     for (int i = 1; i + 1 < argc; ++i) {
         QByteArrayView arg(argv[i]);
         if (arg.startsWith("--"))
@@ -39,7 +39,7 @@ bool OptionValue(int argc, char* argv[], QByteArrayView name, const char** value
 }
 
 // The X server Qt's X11 platform would open: "-display" first, then DISPLAY.
-bool XDisplayAnswers(const char* display) {
+bool xDisplayAnswers(const char* display) {
     if (!display && qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     xcb_connection_t* connection = xcb_connect(display, nullptr);
@@ -51,7 +51,7 @@ bool XDisplayAnswers(const char* display) {
 // The compositor the Wayland client library would reach: a socket handed over
 // in WAYLAND_SOCKET, else WAYLAND_DISPLAY (default "wayland-0"), relative to
 // XDG_RUNTIME_DIR unless it is a path.
-bool WaylandDisplayAnswers() {
+bool waylandDisplayAnswers() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return true;
     QByteArray path = qgetenv("WAYLAND_DISPLAY");
@@ -80,7 +80,7 @@ bool WaylandDisplayAnswers() {
 // Wayland support is a package of its own; without it Qt would abort with a
 // hint about reinstalling the application. Qt looks in QT_PLUGIN_PATH first,
 // then in its own plugin folder.
-bool WaylandPluginInstalled() {
+bool waylandPluginInstalled() {
     QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
     folders.append(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     for (const QString& folder : folders) {
@@ -92,20 +92,20 @@ bool WaylandPluginInstalled() {
 
 } // namespace
 
-const char* ChooseDisplayPlatform(int argc, char* argv[]) {
+const char* chooseDisplayPlatform(int argc, char* argv[]) {
     const char* value = nullptr;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-        OptionValue(argc, argv, "-platform", &value))
+        optionValue(argc, argv, "-platform", &value))
         return nullptr;
     const char* display = nullptr;
-    OptionValue(argc, argv, "-display", &display);
-    if (XDisplayAnswers(display)) {
+    optionValue(argc, argv, "-display", &display);
+    if (xDisplayAnswers(display)) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         return nullptr;
     }
-    if (!WaylandDisplayAnswers())
+    if (!waylandDisplayAnswers())
         return "set DISPLAY or WAYLAND_DISPLAY";
-    if (!WaylandPluginInstalled())
+    if (!waylandPluginInstalled())
         return "no X display, and Qt's Wayland platform (qt6-wayland) is not installed";
     // Without XDG_SESSION_TYPE Qt would try X11 first and give up there.
     qputenv("QT_QPA_PLATFORM", "wayland");

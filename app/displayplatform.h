@@ -3,4 +3,4 @@
 // Settles which windowing platform Qt starts on, before QApplication exists.
 // Returns why there is no display to show a window on, or null when there is
 // one; without one the program has nothing to do.
-const char* ChooseDisplayPlatform(int argc, char* argv[]);
+const char* chooseDisplayPlatform(int argc, char* argv[]);

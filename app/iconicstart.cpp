@@ -35,7 +35,7 @@ constexpr std::uint32_t IconicState = 3;
 using Hints = std::array<std::uint32_t, HintsFields>;
 
 // The hints Qt has already set (input, window group) stay as they are.
-Hints CurrentHints(xcb_connection_t* connection, xcb_window_t window) {
+Hints currentHints(xcb_connection_t* connection, xcb_window_t window) {
     Hints hints{};
     const xcb_get_property_cookie_t cookie = xcb_get_property(
         connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, HintsFields);
@@ -50,8 +50,8 @@ Hints CurrentHints(xcb_connection_t* connection, xcb_window_t window) {
     return hints;
 }
 
-void SetIconicInitialState(xcb_connection_t* connection, xcb_window_t window) {
-    Hints hints = CurrentHints(connection, window);
+void setIconicInitialState(xcb_connection_t* connection, xcb_window_t window) {
+    Hints hints = currentHints(connection, window);
     hints[FlagsField] |= StateHint;
     hints[InitialStateField] = IconicState;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
@@ -59,7 +59,7 @@ void SetIconicInitialState(xcb_connection_t* connection, xcb_window_t window) {
     xcb_flush(connection);
 }
 
-xcb_connection_t* X11Connection() {
+xcb_connection_t* x11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -68,9 +68,9 @@ xcb_connection_t* X11Connection() {
 
 } // namespace
 
-void PrepareIconicStart(QWidget& window) {
+void prepareIconicStart(QWidget& window) {
     const Qt::WindowStates minimized = window.windowState() | Qt::WindowMinimized;
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = x11Connection();
     // Elsewhere (offscreen, Wayland) the state set before the first show holds.
     // A window that is already minimized or shown is past the point where the
     // native window could be settled without mapping it.
@@ -94,5 +94,5 @@ void PrepareIconicStart(QWidget& window) {
 
     // Qt's own state, so that isMinimized() and the later state changes are right.
     window.setWindowState(minimized);
-    SetIconicInitialState(connection, native);
+    setIconicInitialState(connection, native);
 }

@@ -4,4 +4,4 @@ class QWidget;
 
 // Makes the window's first showing a minimized one, so that it never
 // appears in its normal state first.
-void PrepareIconicStart(QWidget& window);
+void prepareIconicStart(QWidget& window);

@@ -8,8 +8,8 @@
 
 // The local time of day in the user's regional long-time format (%X under
 // LC_TIME), with what the locale says about its clock.
-TimeSample CurrentLocalTime();
+TimeSample currentLocalTime();
 
 // The same for a given broken-down time, under the given locale (the
 // process's own when loc is LC_GLOBAL_LOCALE).
-TimeSample FormatLocalTime(const std::tm& when, locale_t loc = LC_GLOBAL_LOCALE);
+TimeSample formatLocalTime(const std::tm& when, locale_t loc = LC_GLOBAL_LOCALE);

@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     // Qt itself would abort without a display, with a hint about reinstalling
     // and a core file in the settings folder; one plain line says what is
     // missing, and nothing is written.
-    if (const char* missing = ChooseDisplayPlatform(argc, argv)) {
+    if (const char* missing = chooseDisplayPlatform(argc, argv)) {
         std::fprintf(stderr, "zonari: cannot open a display: %s\n", missing);
         return 1;
     }
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     // and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zonari.Zonari"));
     AppState state;
-    Zonari zonari(state, CurrentLocalTime);
-    zonari.Main(ArgumentString(arguments));
+    Zonari zonari(state, currentLocalTime);
+    zonari.Main(argumentString(arguments));
     return QApplication::exec();
 }

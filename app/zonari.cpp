@@ -24,7 +24,7 @@ const std::array<QLatin1String, 3> AutostartSwitches{
 // (and so centred) on its first opening and lives hidden between openings; one
 // that its frame's close control discarded is created afresh next time.
 template <typename Dialog, typename Create>
-void OpenModal(std::unique_ptr<Dialog>& dialog, Create create) {
+void openModal(std::unique_ptr<Dialog>& dialog, Create create) {
     if (!dialog)
         dialog = create();
     dialog->exec();
@@ -34,11 +34,11 @@ void OpenModal(std::unique_ptr<Dialog>& dialog, Create create) {
 
 } // namespace
 
-QString ArgumentString(const QStringList& arguments) {
+QString argumentString(const QStringList& arguments) {
     return arguments.mid(1).join(u' ');
 }
 
-bool IsAutostartSwitch(const QString& argumentString) {
+bool isAutostartSwitch(const QString& argumentString) {
     for (QLatin1String candidate : AutostartSwitches) {
         if (argumentString == candidate)
             return true;
@@ -54,9 +54,9 @@ Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    connect(&window_, &MainWindow::ticked, this, [this] { tick_.Tick(); });
+    connect(&window_, &MainWindow::ticked, this, [this] { tick_.tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
-            [this] { ApplyCaptionRule(state_, window_); });
+            [this] { applyCaptionRule(state_, window_); });
     connect(&window_, &MainWindow::cityPickRequested, this, &Zonari::pickCity);
     connect(&window_, &MainWindow::settingsRequested, this, &Zonari::openSettings);
     connect(&window_, &MainWindow::helpRequested, this, &Zonari::startHelp);
@@ -65,9 +65,9 @@ Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher
 }
 
 void Zonari::Main(const QString& argumentString) {
-    if (IsAutostartSwitch(argumentString)) {
+    if (isAutostartSwitch(argumentString)) {
         // Iconic start (app/iconicstart.cpp): the first mapping is a minimized one.
-        PrepareIconicStart(window_);
+        prepareIconicStart(window_);
         window_.setCityText(1, QStringLiteral("Zonari"));
         state_.shownFlag = 1;
     }
@@ -90,20 +90,20 @@ void Zonari::pickCity(int slot) {
 }
 
 void Zonari::openPicker() {
-    OpenModal(picker_, [this] { return std::make_unique<CityPicker>(state_, engine_); });
+    openModal(picker_, [this] { return std::make_unique<CityPicker>(state_, engine_); });
 }
 
 void Zonari::openSettings() {
-    OpenModal(settings_,
+    openModal(settings_,
               [this] { return std::make_unique<SettingsDialog>(state_, engine_, &window_); });
 }
 
 void Zonari::startHelp() {
-    StartHelp(helpLauncher_);
+    ::startHelp(helpLauncher_);
 }
 
 void Zonari::openAbout() {
-    OpenModal(about_, [this] { return std::make_unique<AboutBox>(&window_); });
+    openModal(about_, [this] { return std::make_unique<AboutBox>(&window_); });
 }
 
 void Zonari::endProgram() {

@@ -17,10 +17,10 @@
 #include <memory>
 
 // The program's arguments after its own name, as one text.
-QString ArgumentString(const QStringList& arguments);
+QString argumentString(const QStringList& arguments);
 
 // True for the exact texts that start the program minimized.
-bool IsAutostartSwitch(const QString& argumentString);
+bool isAutostartSwitch(const QString& argumentString);
 
 // The application: the main window, the clock engine writing into it and the
 // tick driving it, and what each of the window's requests means.
@@ -28,7 +28,7 @@ class Zonari : public QObject {
     Q_OBJECT
 public:
     Zonari(AppState& state, TimeSource timeSource,
-           HelpLauncher helpLauncher = SystemHelpLauncher());
+           HelpLauncher helpLauncher = systemHelpLauncher());
 
     // Start-up: shows the main window (minimized for the autostart switch),
     // reads the settings and computes both rows. Called once.

@@ -47,7 +47,7 @@ const std::array<LabelRow, 6> Rows{{
 const std::array<const char*, 3> Menus{"&File", "&Options", "&Help"};
 
 // The local time as "HH:MM", read and written as a C program would.
-QString LocalHourAndMinutes() {
+QString localHourAndMinutes() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
     // Both rows hold their times before the window is shown.
     labels[0]->setText(QStringLiteral("London"));
     labels[3]->setText(QStringLiteral("New York City"));
-    const QString first = LocalHourAndMinutes();
+    const QString first = localHourAndMinutes();
     const QString hour = first.left(2);
     const QString minutes = first.mid(2);
     for (std::size_t row : {0u, 3u}) {
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     QTimer timer;
     timer.setInterval(TickMilliseconds);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        const QString now = LocalHourAndMinutes();
+        const QString now = localHourAndMinutes();
         labels[2]->setText(now.mid(2));
         labels[5]->setText(now.mid(2));
         if (minimized && window.isMinimized()) {

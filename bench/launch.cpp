@@ -31,7 +31,7 @@ namespace {
 
 constexpr int MapTimeoutMs = 20000;
 
-double Milliseconds() {
+double milliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
@@ -39,7 +39,7 @@ double Milliseconds() {
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
@@ -47,7 +47,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
-bool OwnedBy(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom, pid_t pid) {
+bool ownedBy(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom, pid_t pid) {
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
                                nullptr),
@@ -59,7 +59,7 @@ bool OwnedBy(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom, pid_t
 }
 
 // The state the window manager has given a window (ICCCM WM_STATE), or -1.
-long WmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wmState) {
+long wmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wmState) {
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr),
         &std::free);
@@ -70,18 +70,18 @@ long WmState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wmState) {
 
 constexpr long IconicState = 3;
 
-bool IsViewable(xcb_connection_t* c, xcb_window_t window) {
+bool isViewable(xcb_connection_t* c, xcb_window_t window) {
     Reply<xcb_get_window_attributes_reply_t> reply(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr),
         &std::free);
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-void Listen(xcb_connection_t* c, xcb_window_t window, std::uint32_t mask) {
+void listen(xcb_connection_t* c, xcb_window_t window, std::uint32_t mask) {
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
 }
 
-[[noreturn]] void RunChild(const char* dir, const char* log, char** argv) {
+[[noreturn]] void runChild(const char* dir, const char* log, char** argv) {
     const int out = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (out < 0 || chdir(dir) != 0) {
         std::perror("zonari-bench-launch");
@@ -94,7 +94,7 @@ void Listen(xcb_connection_t* c, xcb_window_t window, std::uint32_t mask) {
     _exit(127);
 }
 
-int ExitStatus(int status) {
+int exitStatus(int status) {
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -123,47 +123,47 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
-    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
-    const xcb_atom_t wmStateAtom = Atom(c, "WM_STATE");
+    const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    const xcb_atom_t wmStateAtom = atom(c, "WM_STATE");
 
     // Every new top-level window is reported here, and each one is then
     // watched itself: once the window manager has taken it into its frame,
     // its mapping is no longer reported to the root.
-    Listen(c, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    listen(c, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // in effect now
 
-    const double start = Milliseconds();
+    const double start = milliseconds();
     const pid_t child = fork();
     if (child < 0) {
         std::perror("zonari-bench-launch: fork");
         return 2;
     }
     if (child == 0)
-        RunChild(argv[1], argv[2], argv + 3);
+        runChild(argv[1], argv[2], argv + 3);
 
     double mapped = -1;
     while (mapped < 0) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const double when = Milliseconds();
+            const double when = milliseconds();
             const auto type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-                Listen(c, created->window,
+                listen(c, created->window,
                        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
                 // Shown before the watch began: this look is as close as it gets.
-                const bool shown = iconic ? WmState(c, created->window, wmStateAtom) == IconicState
-                                          : IsViewable(c, created->window);
-                if (shown && OwnedBy(c, created->window, pidAtom, child))
-                    mapped = Milliseconds();
+                const bool shown = iconic ? wmState(c, created->window, wmStateAtom) == IconicState
+                                          : isViewable(c, created->window);
+                if (shown && ownedBy(c, created->window, pidAtom, child))
+                    mapped = milliseconds();
             } else if (iconic && type == XCB_PROPERTY_NOTIFY) {
                 const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
                 if (mapped < 0 && property->atom == wmStateAtom &&
-                    WmState(c, property->window, wmStateAtom) == IconicState &&
-                    OwnedBy(c, property->window, pidAtom, child))
+                    wmState(c, property->window, wmStateAtom) == IconicState &&
+                    ownedBy(c, property->window, pidAtom, child))
                     mapped = when;
             } else if (!iconic && type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (mapped < 0 && OwnedBy(c, map->window, pidAtom, child))
+                if (mapped < 0 && ownedBy(c, map->window, pidAtom, child))
                     mapped = when;
             }
             std::free(event);
@@ -178,7 +178,7 @@ int main(int argc, char* argv[]) {
                          argv[3]);
             return 1;
         }
-        if (Milliseconds() - start > MapTimeoutMs) {
+        if (milliseconds() - start > MapTimeoutMs) {
             std::fprintf(stderr, "zonari-bench-launch: no window of %s was mapped\n", argv[3]);
             kill(child, SIGTERM);
             waitpid(child, &status, 0);
@@ -196,5 +196,5 @@ int main(int argc, char* argv[]) {
         if (errno != EINTR)
             return 1;
     }
-    return ExitStatus(status);
+    return exitStatus(status);
 }

@@ -21,11 +21,11 @@
 
 namespace {
 
-TimeSample FixedTime() {
+TimeSample fixedTime() {
     return TimeSample{QStringLiteral("14:05:09"), {}};
 }
 
-bool Save(QWidget& window, const QDir& dir, const char* name) {
+bool save(QWidget& window, const QDir& dir, const char* name) {
     const QString path = dir.filePath(QLatin1String(name));
     if (window.grab().save(path, "PNG"))
         return true;
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     }
 
     AppState state;
-    Zonari zonari(state, FixedTime);
+    Zonari zonari(state, fixedTime);
     zonari.Main(QString());
 
     // The picker as F3 opens it for the first row, on its regions page.
@@ -66,8 +66,8 @@ int main(int argc, char* argv[]) {
     about.show();
     QApplication::processEvents();
 
-    const bool saved = Save(zonari.window(), dir, "main-window.png") &&
-                       Save(picker, dir, "city-picker.png") &&
-                       Save(settings, dir, "settings.png") && Save(about, dir, "about-box.png");
+    const bool saved = save(zonari.window(), dir, "main-window.png") &&
+                       save(picker, dir, "city-picker.png") &&
+                       save(settings, dir, "settings.png") && save(about, dir, "about-box.png");
     return saved ? 0 : 1;
 }

@@ -59,7 +59,7 @@ const std::array<DialogRow, 3> Dialogs{{
     {"mnu6", "mnu6", "cmdOk"},
 }};
 
-long ResidentKb() {
+long residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -72,19 +72,19 @@ long ResidentKb() {
 
 // Memory freed but kept by the allocator is no growth; returning it first
 // leaves only what is still in use in both figures.
-long SettledResidentKb() {
+long settledResidentKb() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
-    return ResidentKb();
+    return residentKb();
 }
 
-long HeapInUseKb() {
+long heapInUseKb() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
-QString ClockText(long seconds) {
+QString clockText(long seconds) {
     const long inDay = seconds % Day;
     return QStringLiteral("%1:%2:%3")
         .arg(inDay / Hour, 2, 10, QLatin1Char('0'))
@@ -92,11 +92,11 @@ QString ClockText(long seconds) {
         .arg(inDay % Minute, 2, 10, QLatin1Char('0'));
 }
 
-QString DayTime(long seconds) {
-    return QStringLiteral("day %1 %2").arg(seconds / Day).arg(ClockText(seconds));
+QString dayTime(long seconds) {
+    return QStringLiteral("day %1 %2").arg(seconds / Day).arg(clockText(seconds));
 }
 
-void OnWatchdog(int) {
+void onWatchdog(int) {
     static const char message[] = "soak: FAIL: did not finish in time (a dialog never showed?)\n";
     (void)!write(STDERR_FILENO, message, sizeof message - 1);
     _exit(3);
@@ -122,7 +122,7 @@ public:
         : zonari_(
               state_,
               [this] {
-                  return TimeSample{ClockText(seconds_), LocaleClock{}};
+                  return TimeSample{clockText(seconds_), LocaleClock{}};
               },
               HelpLauncher{[](const QString&) { return QString(); },
                            [](const QString&, const QStringList&) { return true; },
@@ -134,41 +134,41 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void Run(int days) {
+    void run(int days) {
         const long end = seconds_ + days * Day;
         while (seconds_ < end) {
-            Tick();
+            tick();
             if (seconds_ % Day == DialogTime)
-                OpenEachDialog();
+                openEachDialog();
         }
     }
 
     Counts counts;
 
 private:
-    void Tick() {
+    void tick() {
         seconds_ += TickSeconds;
-        zonari_.tick().Tick();
+        zonari_.tick().tick();
         ++counts.ticks;
         QCoreApplication::processEvents();
         if (seconds_ % Hour == 0)
-            CheckFullHour();
-        MinimizeOrRestoreOnTime();
+            checkFullHour();
+        minimizeOrRestoreOnTime();
     }
 
     // Zone code 0, the default file: London shows the local hour, New York
     // City five hours less.
-    void CheckFullHour() {
+    void checkFullHour() {
         ++counts.fullHours;
         const int local = static_cast<int>(seconds_ % Day / Hour);
         const QString london = QString::number(local);
         const QString newYork = QString::number((local + 19) % 24);
-        const QString seenLondon = Label("lblTid1");
-        const QString seenNewYork = Label("lblTid2");
+        const QString seenLondon = label("lblTid1");
+        const QString seenNewYork = label("lblTid2");
         counts.wrongHours += (seenLondon != london) + (seenNewYork != newYork);
         if (seenLondon != london || seenNewYork != newYork)
-            Mismatch(QStringLiteral("%1: London %2 (expected %3), New York City %4 (expected %5)")
-                         .arg(DayTime(seconds_), seenLondon, london, seenNewYork, newYork));
+            mismatch(QStringLiteral("%1: London %2 (expected %3), New York City %4 (expected %5)")
+                         .arg(dayTime(seconds_), seenLondon, london, seenNewYork, newYork));
 
         if (!zonari_.window().isMinimized())
             return;
@@ -177,30 +177,30 @@ private:
         if (caption != QStringLiteral("London %1:00").arg(london) &&
             caption != QStringLiteral("New York City %1:00").arg(newYork)) {
             ++counts.wrongCaptions;
-            Mismatch(QStringLiteral("%1: caption \"%2\"").arg(DayTime(seconds_), caption));
+            mismatch(QStringLiteral("%1: caption \"%2\"").arg(dayTime(seconds_), caption));
         }
     }
 
-    void Mismatch(const QString& text) {
+    void mismatch(const QString& text) {
         if (counts.mismatches.size() < MismatchesShown)
             counts.mismatches << text;
     }
 
     // Twenty minutes minimized each hour: across the full hour on even days,
     // within the hour on odd ones.
-    void MinimizeOrRestoreOnTime() {
+    void minimizeOrRestoreOnTime() {
         const bool acrossFullHour = seconds_ / Day % 2 == 0;
         const long inHour = seconds_ % Hour;
         const long minimizeAt = acrossFullHour ? 50 * Minute : 20 * Minute;
         const long restoreAt = acrossFullHour ? 10 * Minute : 40 * Minute;
         QMainWindow& window = zonari_.window();
         if (inHour == minimizeAt && !window.isMinimized())
-            ChangeState(true);
+            changeState(true);
         else if (inHour == restoreAt && window.isMinimized())
-            ChangeState(false);
+            changeState(false);
     }
 
-    void ChangeState(bool minimize) {
+    void changeState(bool minimize) {
         QMainWindow& window = zonari_.window();
         if (minimize)
             window.showMinimized();
@@ -210,50 +210,50 @@ private:
         ++counts.stateChanges;
         const QString caption = window.windowTitle();
         const QString expected =
-            minimize ? QStringLiteral("London ") + Label("lblTid1") + Label("lblTid3")
+            minimize ? QStringLiteral("London ") + label("lblTid1") + label("lblTid3")
                      : QStringLiteral("Zonari");
         if (window.isMinimized() != minimize || caption != expected) {
             ++counts.stateChangesLost;
-            Mismatch(QStringLiteral("%1: %2 gave caption \"%3\"")
-                         .arg(DayTime(seconds_), minimize ? "minimizing" : "restoring", caption));
+            mismatch(QStringLiteral("%1: %2 gave caption \"%3\"")
+                         .arg(dayTime(seconds_), minimize ? "minimizing" : "restoring", caption));
         }
     }
 
     // Each dialog through its menu entry, with the clock ticking under it; put
     // away by its own button on even days and by its frame's close control on
     // odd ones, so that it is reused one day and created afresh the next.
-    void OpenEachDialog() {
+    void openEachDialog() {
         const bool ownButton = seconds_ / Day % 2 == 0;
         for (const DialogRow& row : Dialogs) {
             const char* entry = ownButton ? row.entry : row.oddDayEntry;
-            const bool existed = Dialog(entry) != nullptr;
+            const bool existed = dialog(entry) != nullptr;
             bool shown = false;
-            WhenModal([&](QWidget* dialog) {
+            whenModal([&](QWidget* dialog) {
                 shown = true;
                 for (int i = 0; i < TicksUnderDialog; ++i)
-                    Tick();
+                    tick();
                 auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(row.ownButton));
                 if (ownButton && button)
                     button->click();
                 else
                     dialog->close();
             });
-            Entry(entry)->trigger();
+            entry(entry)->trigger();
             ++counts.openings;
             counts.openingsAfresh += existed ? 0 : 1;
             // Kept after its own button, gone after the close control.
-            const bool kept = Dialog(entry) != nullptr;
+            const bool kept = dialog(entry) != nullptr;
             if (!shown || kept != ownButton) {
                 ++counts.openingsAmiss;
-                Mismatch(QStringLiteral("%1: %2 %3")
-                             .arg(DayTime(seconds_), QLatin1String(entry),
+                mismatch(QStringLiteral("%1: %2 %3")
+                             .arg(dayTime(seconds_), QLatin1String(entry),
                                   shown ? (kept ? "kept after closing" : "gone after its button")
                                         : "never showed"));
             }
         }
     }
 
-    QObject* Dialog(const char* entry) {
+    QObject* dialog(const char* entry) {
         const QByteArrayView name(entry);
         if (name == "mnu9")
             return zonari_.settingsDialog();
@@ -262,10 +262,10 @@ private:
         return zonari_.picker();
     }
 
-    QString Label(const char* name) {
+    QString label(const char* name) {
         return zonari_.window().findChild<QLabel*>(QLatin1String(name))->text();
     }
-    QAction* Entry(const char* name) {
+    QAction* entry(const char* name) {
         return zonari_.window().findChild<QAction*>(QLatin1String(name));
     }
 
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    signal(SIGALRM, OnWatchdog);
+    signal(SIGALRM, onWatchdog);
     alarm(WatchdogSeconds);
 
     // The settings dialog's OK writes ZONARI.INI into the working directory.
@@ -294,17 +294,17 @@ int main(int argc, char** argv) {
     // One day of each kind, so every dialog has been created, reused and
     // discarded and every cache filled before the first figure is taken; the
     // month then ends in the same phase as the warm-up.
-    soak.Run(WarmUpDays);
+    soak.run(WarmUpDays);
     soak.counts = {};
-    const long startKb = SettledResidentKb();
-    const long startHeapKb = HeapInUseKb();
+    const long startKb = settledResidentKb();
+    const long startHeapKb = heapInUseKb();
 
     const auto began = std::chrono::steady_clock::now();
-    soak.Run(SoakDays);
+    soak.run(SoakDays);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    const long endKb = SettledResidentKb();
-    const long endHeapKb = HeapInUseKb();
+    const long endKb = settledResidentKb();
+    const long endHeapKb = heapInUseKb();
 
     const Counts& c = soak.counts;
     const long growthKb = endKb - startKb;

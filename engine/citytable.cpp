@@ -196,17 +196,17 @@ constexpr std::array<Region, RegionCount> RegionOrder = {
     Region::Africa, Region::Asia,         Region::AustraliaPacific,
     Region::Europe, Region::NorthAmerica, Region::SouthAmerica};
 
-QLatin1StringView NameOf(const CityEntry& entry) {
+QLatin1StringView nameOf(const CityEntry& entry) {
     return QLatin1StringView(entry.name.data(), qsizetype(entry.name.size()));
 }
 
 } // namespace
 
-const std::array<Region, RegionCount>& Regions() {
+const std::array<Region, RegionCount>& regions() {
     return RegionOrder;
 }
 
-QString RegionName(Region region) {
+QString regionName(Region region) {
     switch (region) {
     case Region::Africa:
         return QStringLiteral("Africa");
@@ -224,20 +224,20 @@ QString RegionName(Region region) {
     return QString();
 }
 
-QStringList CitiesOf(Region region) {
+QStringList citiesOf(Region region) {
     QStringList names;
     for (const CityEntry& entry : Cities) {
         if (entry.region == region)
-            names.append(NameOf(entry));
+            names.append(nameOf(entry));
     }
     return names;
 }
 
-std::optional<int> CityOffset(const QString& name) {
+std::optional<int> cityOffset(const QString& name) {
     // Whole text, exact and case-sensitive: names are unique, so the first
     // match is the only one.
     for (const CityEntry& entry : Cities) {
-        if (name == NameOf(entry))
+        if (name == nameOf(entry))
             return entry.offset;
     }
     return std::nullopt;

@@ -18,9 +18,9 @@ struct CityEntry {
 };
 
 // The six regions in catalogue order.
-const std::array<Region, RegionCount>& Regions();
-QString RegionName(Region region);
+const std::array<Region, RegionCount>& regions();
+QString regionName(Region region);
 // The cities of one region, in catalogue order.
-QStringList CitiesOf(Region region);
+QStringList citiesOf(Region region);
 // The offset of the city whose name equals the text exactly, if any.
-std::optional<int> CityOffset(const QString& name);
+std::optional<int> cityOffset(const QString& name);

@@ -12,7 +12,7 @@ const QString NoHour = QStringLiteral("--");
 
 // Brings a city's hour into the clock's range; the full turn itself shows
 // as "00".
-QString WrappedHourText(int hour, ClockMode mode) {
+QString wrappedHourText(int hour, ClockMode mode) {
     const int turn = mode == ClockMode::US ? 12 : 24;
     while (hour < 0)
         hour += turn;
@@ -32,9 +32,9 @@ void ClockEngine::ComputeCity() {
     const ParsedTime parsed = ParseTimeText(sample, state_.zoneCode);
     state_.minutesText = parsed.minutesText;
 
-    const std::optional<int> offset = CityOffset(state_.currentCity);
+    const std::optional<int> offset = cityOffset(state_.currentCity);
     if (offset && parsed.hourFound)
-        state_.cityHour = WrappedHourText(parsed.referenceHour + *offset, parsed.mode);
+        state_.cityHour = wrappedHourText(parsed.referenceHour + *offset, parsed.mode);
 
     const int slot = state_.targetSlot;
     if (slot != 1 && slot != 2)

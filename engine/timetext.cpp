@@ -4,7 +4,7 @@ namespace {
 
 // A digit of any script (Arabic-Indic, Persian, Devanagari, Burmese, ...),
 // as the user's locale may write the time in its own numerals.
-bool IsDigit(QChar c) {
+bool isDigit(QChar c) {
     return c.isDigit() && c.digitValue() >= 0;
 }
 
@@ -15,15 +15,15 @@ struct DigitRun {
 };
 
 // The first maximal run of digits at or after `from`.
-DigitRun NextDigitRun(const QString& text, qsizetype from) {
+DigitRun nextDigitRun(const QString& text, qsizetype from) {
     DigitRun run;
     qsizetype i = from;
-    while (i < text.size() && !IsDigit(text.at(i)))
+    while (i < text.size() && !isDigit(text.at(i)))
         ++i;
     if (i >= text.size())
         return run;
     run.start = i;
-    while (i < text.size() && IsDigit(text.at(i))) {
+    while (i < text.size() && isDigit(text.at(i))) {
         // Only runs of one or two digits are used, so the value cannot overflow
         // before the caller rejects a longer run.
         if (run.length < 3)
@@ -36,7 +36,7 @@ DigitRun NextDigitRun(const QString& text, qsizetype from) {
 
 // Numeric time-zone names (+04, -03, +0530) stand beside the time in many
 // formats; a run right behind a sign is such an offset, never the hour.
-bool IsSigned(const QString& text, const DigitRun& run) {
+bool isSigned(const QString& text, const DigitRun& run) {
     if (run.start == 0)
         return false;
     const QChar before = text.at(run.start - 1);
@@ -47,7 +47,7 @@ bool IsSigned(const QString& text, const DigitRun& run) {
 // TZ='<UTC12>-1' names its zone): a run right behind such a letter is part of
 // the name. Letters of other scripts may stand right before the hour
 // (Tibetan), so only Latin ones count.
-bool EndsZoneName(const QString& text, const DigitRun& run) {
+bool endsZoneName(const QString& text, const DigitRun& run) {
     if (run.start == 0)
         return false;
     const char16_t before = text.at(run.start - 1).unicode();
@@ -56,10 +56,10 @@ bool EndsZoneName(const QString& text, const DigitRun& run) {
 
 // The hour where the locale's own format puts it: the run that begins
 // there, after the blanks a padded hour (%k, %l) starts with.
-DigitRun PlacedHour(const QString& text, const LocaleClock& clock) {
+DigitRun placedHour(const QString& text, const LocaleClock& clock) {
     if (!clock.known || clock.hourAt < 0 || clock.hourAt > text.size())
         return {};
-    const DigitRun run = NextDigitRun(text, clock.hourAt);
+    const DigitRun run = nextDigitRun(text, clock.hourAt);
     if (run.start < 0 || run.length > 2)
         return {};
     for (qsizetype i = clock.hourAt; i < run.start; ++i) {
@@ -69,7 +69,7 @@ DigitRun PlacedHour(const QString& text, const LocaleClock& clock) {
     return run;
 }
 
-bool EndsWithDesignator(const QString& text) {
+bool endsWithDesignator(const QString& text) {
     return text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"));
 }
 
@@ -81,7 +81,7 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
     // The platform's word on the format mends 12-hour locales whose designator
     // is not AM/PM; the text alone decides when the platform said nothing.
     const bool twelveHour =
-        EndsWithDesignator(text) || (sample.clock.known && sample.clock.twelveHour);
+        endsWithDesignator(text) || (sample.clock.known && sample.clock.twelveHour);
     parsed.mode = twelveHour ? ClockMode::US : ClockMode::Normal;
 
     // The hour is the first run of one or two digits, wherever it stands, that
@@ -90,11 +90,11 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
     // be an hour.
     // Where the locale's format places the hour, nothing else can be taken
     // for it, whatever a zone name before it holds.
-    DigitRun hour = PlacedHour(text, sample.clock);
+    DigitRun hour = placedHour(text, sample.clock);
     if (hour.start < 0)
-        hour = NextDigitRun(text, 0);
-    while (hour.start >= 0 && (hour.length > 2 || IsSigned(text, hour) || EndsZoneName(text, hour)))
-        hour = NextDigitRun(text, hour.start + hour.length);
+        hour = nextDigitRun(text, 0);
+    while (hour.start >= 0 && (hour.length > 2 || isSigned(text, hour) || endsZoneName(text, hour)))
+        hour = nextDigitRun(text, hour.start + hour.length);
     if (hour.start < 0)
         return parsed;
     // No clock writes such an hour (24 and more, or above 12 on a 12-hour
@@ -103,7 +103,7 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
         return parsed;
 
     const qsizetype hourEnd = hour.start + hour.length;
-    const DigitRun minute = NextDigitRun(text, hourEnd);
+    const DigitRun minute = nextDigitRun(text, hourEnd);
     if (minute.start < 0 || minute.length > 2)
         return parsed;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-SettingsEntry LookAtSettingsEntry() {
+SettingsEntry lookAtSettingsEntry() {
     SettingsEntry entry;
     struct stat info {};
     if (::lstat(SettingsFileName, &info) != 0) {
@@ -29,7 +29,7 @@ SettingsEntry LookAtSettingsEntry() {
     return entry;
 }
 
-QByteArray LinkedSettingsFile() {
+QByteArray linkedSettingsFile() {
     const std::unique_ptr<char, decltype(&std::free)> path(::realpath(SettingsFileName, nullptr),
                                                            &std::free);
     return path ? QByteArray(path.get()) : QByteArray();

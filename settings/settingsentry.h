@@ -27,8 +27,8 @@ struct SettingsEntry {
     struct stat file {}; // what a regular file or a link's target is
 };
 
-SettingsEntry LookAtSettingsEntry();
+SettingsEntry lookAtSettingsEntry();
 
 // The file a link under the settings file's name finally leads to, as raw
 // bytes; empty when it cannot be resolved.
-QByteArray LinkedSettingsFile();
+QByteArray linkedSettingsFile();

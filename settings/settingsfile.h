@@ -49,4 +49,4 @@ std::optional<QByteArray> ReadSettingsItem(SettingsText& text);
 // Puts the bytes into the open descriptor and gives the reason when it could
 // not (an empty text on success). Tests swap it to simulate a full disk.
 using SettingsWriter = QString (*)(int fd, const QByteArray& bytes);
-void SetSettingsWriter(SettingsWriter writer); // nullptr restores the real one
+void setSettingsWriter(SettingsWriter writer); // nullptr restores the real one

@@ -22,7 +22,7 @@ constexpr std::array<char16_t, 32> Windows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString DecodeWindows1252(const QByteArray& bytes) {
+QString decodeWindows1252(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
     for (const char byte : bytes) {
@@ -35,15 +35,15 @@ QString DecodeWindows1252(const QByteArray& bytes) {
 
 // Each item on its own: a file edited on two systems may hold a UTF-8 line
 // beside one written in Windows-1252, and neither may garble the other.
-QString DecodeItem(const QByteArray& item) {
+QString decodeItem(const QByteArray& item) {
     // A byte-order mark inside an item is content, not a mark to drop.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(item);
-    return utf8.hasError() ? DecodeWindows1252(item) : text;
+    return utf8.hasError() ? decodeWindows1252(item) : text;
 }
 
-qsizetype CharacterCount(const QString& text) {
+qsizetype characterCount(const QString& text) {
     return std::count_if(text.cbegin(), text.cend(),
                          [](QChar unit) { return !unit.isLowSurrogate(); });
 }
@@ -70,7 +70,7 @@ constexpr std::array<int, 4> UsedItems = {1, 2, 5, 6};
 // The seven items, when they make a valid file: the zone line begins with
 // "Zone=" and no item that is used is longer than the reader accepts. Where
 // the read's bound comes first, the items read so far are judged the same way.
-Parsed ReadItems(SettingsText text) {
+Parsed readItems(SettingsText text) {
     QStringList items;
     bool cut = false;
     while (items.size() < ItemCount && !cut) {
@@ -82,10 +82,10 @@ Parsed ReadItems(SettingsText text) {
         // An item the bound cut off is judged by the part that was read.
         while (!item && start < text.bytes.size() && text.bytes[start] == ' ')
             ++start;
-        items.append(DecodeItem(item ? *item : text.bytes.sliced(start)));
+        items.append(decodeItem(item ? *item : text.bytes.sliced(start)));
     }
     for (const int used : UsedItems) {
-        if (used < items.size() && CharacterCount(items[used]) > MaxSettingsItemChars)
+        if (used < items.size() && characterCount(items[used]) > MaxSettingsItemChars)
             return {};
     }
     if (items.size() > 1 && !items[1].startsWith(u"Zone="))
@@ -98,17 +98,17 @@ Parsed ReadItems(SettingsText text) {
 // A file saved as "Unicode" by an editor on another system is read as the
 // text it holds; should its mark be Windows-1252 text after all, the bytes
 // are read as they stand.
-Parsed ParseSettings(const QByteArray& bytes, bool cut) {
+Parsed parseSettings(const QByteArray& bytes, bool cut) {
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
         const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
-        if (Parsed parsed = ReadItems({text.toUtf8(), 0, cut}); parsed.parse != Parse::Damaged)
+        if (Parsed parsed = readItems({text.toUtf8(), 0, cut}); parsed.parse != Parse::Damaged)
             return parsed;
     }
     const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return ReadItems({bytes, start, cut});
+    return readItems({bytes, start, cut});
 }
 
 class Descriptor {
@@ -134,7 +134,7 @@ struct Bounded {
     int error = 0;
 };
 
-Bounded ReadBounded(int fd, qsizetype sizeSaid) {
+Bounded readBounded(int fd, qsizetype sizeSaid) {
     Bounded read;
     QByteArray& bytes = read.bytes;
     bytes.resize(std::clamp<qsizetype>(sizeSaid, 0, MaxSettingsFileBytes) + 1);
@@ -175,17 +175,17 @@ struct Reading {
     SettingsFileFound found;
 };
 
-Reading Unreadable(int error) {
+Reading unreadable(int error) {
     return {Outcome::Unreadable, {}, {error}};
 }
 
-Reading ReadSettingsFile() {
-    const SettingsEntry entry = LookAtSettingsEntry();
+Reading readSettingsFile() {
+    const SettingsEntry entry = lookAtSettingsEntry();
     switch (entry.kind) {
     case SettingsEntry::Kind::Missing:
         return {Outcome::Missing, {}, {}};
     case SettingsEntry::Kind::Unknown:
-        return Unreadable(entry.error);
+        return unreadable(entry.error);
     case SettingsEntry::Kind::BrokenLink:
     case SettingsEntry::Kind::Other:
         return {Outcome::Untouchable, {}, {}};
@@ -201,19 +201,19 @@ Reading ReadSettingsFile() {
     if (file.get() < 0) {
         if (errno == ENOENT)
             return {Outcome::Missing, {}, {}};
-        return errno == ELOOP ? Reading{Outcome::Untouchable, {}, {}} : Unreadable(errno);
+        return errno == ELOOP ? Reading{Outcome::Untouchable, {}, {}} : unreadable(errno);
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        return Unreadable(errno);
+        return unreadable(errno);
     if (!S_ISREG(info.st_mode) || info.st_dev != entry.file.st_dev ||
         info.st_ino != entry.file.st_ino)
         return {Outcome::Untouchable, {}, {}};
 
-    const Bounded read = ReadBounded(file.get(), qsizetype(info.st_size));
+    const Bounded read = readBounded(file.get(), qsizetype(info.st_size));
     if (read.error != 0)
-        return Unreadable(read.error);
-    const Parsed parsed = ParseSettings(read.bytes, read.cut);
+        return unreadable(read.error);
+    const Parsed parsed = parseSettings(read.bytes, read.cut);
     // A file longer than the read may hold the user's own cities beyond it.
     if (parsed.parse == Parse::Cut)
         return {Outcome::Unreadable, {}, {0, true}};
@@ -222,14 +222,14 @@ Reading ReadSettingsFile() {
     SettingsFileFound found;
     if (link) {
         // The path may lead elsewhere by now: a save checks it still leads to this very file.
-        found.linkedFile = LinkedSettingsFile();
+        found.linkedFile = linkedSettingsFile();
         found.linkedDevice = info.st_dev;
         found.linkedInode = info.st_ino;
     }
     return {Outcome::Read, parsed.values, found};
 }
 
-void UseDefaultValues(AppState& state) {
+void useDefaultValues(AppState& state) {
     state.zoneLine = QString::fromLatin1(DefaultSettingsLines[1]);
     state.zoneCode = ZoneCodeFromLine(state.zoneLine);
     state.clockFormatLine = QString::fromLatin1(DefaultSettingsLines[2]);
@@ -290,7 +290,7 @@ void ReadSettings(AppState& state) {
     // At most one repair: when the default file cannot be written or read
     // back (read-only folder or file, full disk), another try could only loop.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const Reading reading = ReadSettingsFile();
+        const Reading reading = readSettingsFile();
         state.settingsFile = reading.found;
         if (reading.outcome == Outcome::Read) {
             const ReadValues& values = reading.values;
@@ -309,5 +309,5 @@ void ReadSettings(AppState& state) {
         if (!repairable || attempt > 0 || !WriteDefaultSettings())
             break;
     }
-    UseDefaultValues(state);
+    useDefaultValues(state);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-QLatin1StringView View(std::string_view text) {
+QLatin1StringView view(std::string_view text) {
     return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
@@ -29,7 +29,7 @@ const std::array<ZoneChoice, 9> ZoneChoices = {{
 int ZoneCodeFromLine(const QString& zoneLine) {
     int code = 0;
     for (const ZoneChoice& choice : ZoneChoices) {
-        if (zoneLine == View(choice.zoneLine))
+        if (zoneLine == view(choice.zoneLine))
             code = choice.code;
     }
     return code;
@@ -38,22 +38,22 @@ int ZoneCodeFromLine(const QString& zoneLine) {
 std::optional<QString> LabelForCode(int code) {
     for (const ZoneChoice& choice : ZoneChoices) {
         if (choice.code == code)
-            return QString(View(choice.label));
+            return QString(view(choice.label));
     }
     return std::nullopt;
 }
 
 std::optional<ZoneChoice> ChoiceForLabel(const QString& label) {
     for (const ZoneChoice& choice : ZoneChoices) {
-        if (label == View(choice.label))
+        if (label == view(choice.label))
             return choice;
     }
     return std::nullopt;
 }
 
-QStringList ZoneLabels() {
+QStringList zoneLabels() {
     QStringList labels;
     for (const ZoneChoice& choice : ZoneChoices)
-        labels.append(QString(View(choice.label)));
+        labels.append(QString(view(choice.label)));
     return labels;
 }

@@ -18,4 +18,4 @@ extern const std::array<ZoneChoice, 9> ZoneChoices;
 int ZoneCodeFromLine(const QString& zoneLine);
 std::optional<QString> LabelForCode(int code);
 std::optional<ZoneChoice> ChoiceForLabel(const QString& label);
-QStringList ZoneLabels(); // in table order
+QStringList zoneLabels(); // in table order

@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-inline QList<QWidget*> NamedChildren(const QWidget& parent) {
+inline QList<QWidget*> namedChildren(const QWidget& parent) {
     QList<QWidget*> named;
     for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
@@ -22,17 +22,17 @@ inline QList<QWidget*> NamedChildren(const QWidget& parent) {
 
 // Every fault found: controls outside the window or their frame's inside, or
 // over each other.
-inline QStringList LayoutFaults(const QWidget& window) {
+inline QStringList layoutFaults(const QWidget& window) {
     QStringList faults;
     const auto clear = [&faults](const QWidget& parent, const QRect& room) {
-        const QList<QWidget*> children = NamedChildren(parent);
+        const QList<QWidget*> children = namedChildren(parent);
         for (int i = 0; i < children.size(); ++i) {
-            const QRect ink = DrawnRect(*children[i]);
+            const QRect ink = drawnRect(*children[i]);
             if (!room.contains(ink))
                 faults << QStringLiteral("%1 leaves %2")
                               .arg(children[i]->objectName(), parent.objectName());
             for (int j = i + 1; j < children.size(); ++j) {
-                if (ink.intersects(DrawnRect(*children[j])))
+                if (ink.intersects(drawnRect(*children[j])))
                     faults << QStringLiteral("%1 over %2")
                                   .arg(children[i]->objectName(), children[j]->objectName());
             }
@@ -40,7 +40,7 @@ inline QStringList LayoutFaults(const QWidget& window) {
     };
     clear(window, window.rect());
     for (const QGroupBox* frame : window.findChildren<QGroupBox*>())
-        clear(*frame, FrameInside(*frame));
+        clear(*frame, frameInside(*frame));
     return faults;
 }
 

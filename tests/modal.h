@@ -20,7 +20,7 @@
 // ever. The watcher is a timer of the owner's and ends with it; each watcher
 // is a timer of its own, so steps that open a further modal window still let
 // the next watcher run.
-inline void WhenModal(QObject* owner, const QString& name, std::function<void(QWidget*)> steps) {
+inline void whenModal(QObject* owner, const QString& name, std::function<void(QWidget*)> steps) {
     auto* timer = new QTimer(owner);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, name, steps = std::move(steps)] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -42,6 +42,6 @@ inline void WhenModal(QObject* owner, const QString& name, std::function<void(QW
 }
 
 // The same for whichever dialog the opener shows next.
-inline void WhenModal(std::function<void(QWidget*)> steps) {
-    WhenModal(qApp, QString(), std::move(steps));
+inline void whenModal(std::function<void(QWidget*)> steps) {
+    whenModal(qApp, QString(), std::move(steps));
 }

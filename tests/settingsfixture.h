@@ -21,7 +21,7 @@
 inline const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
                                       "[Default Cities]\r\nLondon\r\nNew York City\r\n";
 
-inline QByteArray Lines(const QByteArrayList& lines, const QByteArray& end = "\r\n") {
+inline QByteArray lines(const QByteArrayList& lines, const QByteArray& end = "\r\n") {
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + end;
@@ -29,7 +29,7 @@ inline QByteArray Lines(const QByteArrayList& lines, const QByteArray& end = "\r
 }
 
 // The same text as an editor on another system saves it as "Unicode".
-inline QByteArray Utf16(const QByteArray& text, bool bigEndian) {
+inline QByteArray utf16(const QByteArray& text, bool bigEndian) {
     QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
     for (const QChar unit : QString::fromUtf8(text)) {
         const char high = char(unit.unicode() >> 8);
@@ -39,12 +39,12 @@ inline QByteArray Utf16(const QByteArray& text, bool bigEndian) {
     return bytes;
 }
 
-inline uid_t NobodyUid() {
+inline uid_t nobodyUid() {
     const passwd* nobody = ::getpwnam("nobody");
     return nobody ? nobody->pw_uid : 65534;
 }
 
-inline gid_t NobodyGid() {
+inline gid_t nobodyGid() {
     const passwd* nobody = ::getpwnam("nobody");
     return nobody ? nobody->pw_gid : 65534;
 }
@@ -60,8 +60,8 @@ public:
             return;
         groups_.resize(std::max(0, ::getgroups(0, nullptr)));
         groups_.resize(std::max(0, ::getgroups(int(groups_.size()), groups_.data())));
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(NobodyGid(), NobodyGid(), 0) == 0)
-            ::setresuid(NobodyUid(), NobodyUid(), 0);
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(nobodyGid(), nobodyGid(), 0) == 0)
+            ::setresuid(nobodyUid(), nobodyUid(), 0);
     }
     ~AsOrdinaryUser() {
         if (!wasRoot_)
@@ -82,8 +82,8 @@ private:
 };
 
 // Gives a file or folder to the user the permission cases run as.
-inline bool HandOver(const char* path) {
-    return ::geteuid() != 0 || ::lchown(path, NobodyUid(), NobodyGid()) == 0;
+inline bool handOver(const char* path) {
+    return ::geteuid() != 0 || ::lchown(path, nobodyUid(), nobodyGid()) == 0;
 }
 
 // A fresh working folder for one case. Leaving it goes back to where the

@@ -69,7 +69,7 @@ struct TestProgram {
 };
 
 // A settings file as the program writes its default one, with two other cities.
-inline QByteArray SettingsWithCities(const QByteArray& city1, const QByteArray& city2) {
+inline QByteArray settingsWithCities(const QByteArray& city1, const QByteArray& city2) {
     return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
            city2 + "\r\n";
 }

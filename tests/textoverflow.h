@@ -18,7 +18,7 @@
 #include <QtMath>
 
 // Empty when the text fits; else which control and by how much it does not.
-inline QString Overflow(const QWidget& control, const QString& text, QSize need, QSize box) {
+inline QString overflow(const QWidget& control, const QString& text, QSize need, QSize box) {
     if (need.width() <= box.width() && need.height() <= box.height())
         return {};
     return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
@@ -29,7 +29,7 @@ inline QString Overflow(const QWidget& control, const QString& text, QSize need,
         .arg(box.height());
 }
 
-inline int LineWidth(const QFont& font, const QString& text) {
+inline int lineWidth(const QFont& font, const QString& text) {
     return qCeil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
@@ -37,17 +37,17 @@ inline int LineWidth(const QFont& font, const QString& text) {
 // against its height), a button's caption without its access-key marker
 // inside the room the style leaves within the bevel, a frame's caption, and
 // every entry of a drop-down list in its edit field.
-inline QString TextOverflow(const QWidget& control) {
+inline QString textOverflow(const QWidget& control) {
     const QFontMetrics metrics(control.font());
     const auto oneLine = [&](const QString& text, QSize box) {
-        return Overflow(control, text, QSize(LineWidth(control.font(), text), metrics.height()),
+        return overflow(control, text, QSize(lineWidth(control.font(), text), metrics.height()),
                         box);
     };
 
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
         const QRect box = label->contentsRect();
         if (label->wordWrap())
-            return Overflow(control, label->text(),
+            return overflow(control, label->text(),
                             metrics.boundingRect(box, Qt::TextWordWrap, label->text()).size(),
                             box.size());
         return oneLine(label->text(), box.size());
@@ -62,7 +62,7 @@ inline QString TextOverflow(const QWidget& control) {
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
         // The caption sits inside the frame with a small indent on either side.
-        return oneLine(frame->title(), QSize(frame->width() - 2 * Px(120), frame->height()));
+        return oneLine(frame->title(), QSize(frame->width() - 2 * px(120), frame->height()));
     }
     if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
         QStyleOptionComboBox option;

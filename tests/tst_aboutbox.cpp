@@ -17,17 +17,17 @@
 
 namespace {
 
-QLabel* Label(const QWidget& box, const char* name) {
+QLabel* label(const QWidget& box, const char* name) {
     return box.findChild<QLabel*>(QLatin1String(name));
 }
 
-QPushButton* OkButton(const QWidget& box) {
+QPushButton* okButton(const QWidget& box) {
     return box.findChild<QPushButton*>(QStringLiteral("cmdOk"));
 }
 
 // A label's text is whole when one line of it fits its width, or when the
 // wrapped text fits its height.
-bool TextFits(const QLabel& label) {
+bool textFits(const QLabel& label) {
     if (label.wordWrap())
         return label.heightForWidth(label.width()) <= label.height();
     const QFontMetrics metrics(label.font());
@@ -94,13 +94,13 @@ void TestAboutBox::namesTheProgramAndItsVersion() {
     AboutBox box(mainWindow_.get());
     QCOMPARE(box.objectName(), QStringLiteral("frmOM"));
     QCOMPARE(box.windowTitle(), QStringLiteral("About Zonari"));
-    QCOMPARE(Label(box, "l1")->text(), QStringLiteral("Zonari"));
-    QCOMPARE(Label(box, "l2")->text(), QStringLiteral("Version 1.11"));
-    QCOMPARE(OkButton(box)->text(), QStringLiteral("&OK"));
-    QVERIFY(!Label(box, "Image1")->pixmap().isNull());
-    QCOMPARE(Label(box, "Image1")->pixmap().deviceIndependentSize(), QSizeF(32, 32));
-    QVERIFY(Label(box, "lblHelp")->text().contains(QStringLiteral("Help > Contents")));
-    QVERIFY(Label(box, "lblHelp")->text().contains(QStringLiteral("F1")));
+    QCOMPARE(label(box, "l1")->text(), QStringLiteral("Zonari"));
+    QCOMPARE(label(box, "l2")->text(), QStringLiteral("Version 1.11"));
+    QCOMPARE(okButton(box)->text(), QStringLiteral("&OK"));
+    QVERIFY(!label(box, "Image1")->pixmap().isNull());
+    QCOMPARE(label(box, "Image1")->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    QVERIFY(label(box, "lblHelp")->text().contains(QStringLiteral("Help > Contents")));
+    QVERIFY(label(box, "lblHelp")->text().contains(QStringLiteral("F1")));
     // Texts from the system, like the folder, must never be read as markup.
     for (const QLabel* label : box.findChildren<QLabel*>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -108,10 +108,10 @@ void TestAboutBox::namesTheProgramAndItsVersion() {
 
 void TestAboutBox::saysWhereTheSettingsFileIs() {
     AboutBox box(mainWindow_.get());
-    QVERIFY(Label(box, "lblSettingsFile")->text().contains(QStringLiteral("ZONARI.INI")));
+    QVERIFY(label(box, "lblSettingsFile")->text().contains(QStringLiteral("ZONARI.INI")));
     const QString folder =
         QDir::toNativeSeparators(QFileInfo(workDir_->path()).canonicalFilePath());
-    QCOMPARE(Label(box, "lblSettingsFolder")->text(), folder);
+    QCOMPARE(label(box, "lblSettingsFolder")->text(), folder);
 }
 
 void TestAboutBox::longFolderIsShortenedToFit() {
@@ -121,8 +121,8 @@ void TestAboutBox::longFolderIsShortenedToFit() {
     QVERIFY(QDir::setCurrent(deep));
     AboutBox box(mainWindow_.get());
 
-    const QLabel* folder = Label(box, "lblSettingsFolder");
-    QVERIFY(TextFits(*folder));
+    const QLabel* folder = label(box, "lblSettingsFolder");
+    QVERIFY(textFits(*folder));
     QVERIFY(folder->text().endsWith(QStringLiteral("and-the-last-one")));
     const QString whole = QDir::toNativeSeparators(QFileInfo(deep).canonicalFilePath());
     QVERIFY(folder->text() != whole);
@@ -132,32 +132,32 @@ void TestAboutBox::longFolderIsShortenedToFit() {
 
 void TestAboutBox::followsTheDrawing() {
     AboutBox box(mainWindow_.get());
-    QCOMPARE(box.size(), QSize(Px(6975), Px(3990)));
+    QCOMPARE(box.size(), QSize(px(6975), px(3990)));
     QCOMPARE(box.parentWidget(), mainWindow_.get());
     QCOMPARE(box.windowType(), Qt::Dialog);
     QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(Label(box, "Image1")->geometry(), TwipsRect(120, 120, 480, 480));
-    QCOMPARE(Label(box, "l1")->pos(), QPoint(Px(720), Px(120)));
-    QCOMPARE(Label(box, "l1")->font().pointSizeF(), 13.5);
-    QCOMPARE(Label(box, "l2")->pos(), QPoint(Px(720), Px(480)));
-    QCOMPARE(Label(box, "l2")->font().pointSizeF(), 9.75);
-    QCOMPARE(OkButton(box)->geometry(), TwipsRect(4680, 3480, 1695, 375));
+    QCOMPARE(label(box, "Image1")->geometry(), twipsRect(120, 120, 480, 480));
+    QCOMPARE(label(box, "l1")->pos(), QPoint(px(720), px(120)));
+    QCOMPARE(label(box, "l1")->font().pointSizeF(), 13.5);
+    QCOMPARE(label(box, "l2")->pos(), QPoint(px(720), px(480)));
+    QCOMPARE(label(box, "l2")->font().pointSizeF(), 9.75);
+    QCOMPARE(okButton(box)->geometry(), twipsRect(4680, 3480, 1695, 375));
 
     const QRect upper = box.findChild<QFrame*>(QStringLiteral("Line2"))->geometry();
     const QRect lower = box.findChild<QFrame*>(QStringLiteral("Line1"))->geometry();
-    QCOMPARE(upper.top(), Px(840));
-    QCOMPARE(lower.top(), Px(3000));
+    QCOMPARE(upper.top(), px(840));
+    QCOMPARE(lower.top(), px(3000));
     for (const QRect& rule : {upper, lower}) {
-        QCOMPARE(rule.left(), Px(720));
-        QCOMPARE(rule.right() + 1, Px(6360));
+        QCOMPARE(rule.left(), px(720));
+        QCOMPARE(rule.right() + 1, px(6360));
     }
     // The information stands between the rules, the name and version above them.
     for (const char* name : {"lblDescription", "lblSettingsFile", "lblSettingsFolder", "lblHelp"}) {
-        const QRect info = Label(box, name)->geometry();
+        const QRect info = label(box, name)->geometry();
         QVERIFY2(info.top() > upper.bottom() && info.bottom() < lower.top(), name);
     }
-    QVERIFY(Label(box, "l2")->geometry().bottom() < upper.top());
-    QVERIFY(Label(box, "l1")->geometry().bottom() < Label(box, "l2")->geometry().top());
+    QVERIFY(label(box, "l2")->geometry().bottom() < upper.top());
+    QVERIFY(label(box, "l1")->geometry().bottom() < label(box, "l2")->geometry().top());
 }
 
 void TestAboutBox::everyTextFitsItsBox() {
@@ -165,10 +165,10 @@ void TestAboutBox::everyTextFitsItsBox() {
     const QList<QLabel*> labels = box.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 7);
     for (const QLabel* label : labels) {
-        QVERIFY2(TextFits(*label), qPrintable(label->objectName()));
+        QVERIFY2(textFits(*label), qPrintable(label->objectName()));
         QVERIFY2(box.rect().contains(label->geometry()), qPrintable(label->objectName()));
     }
-    const QPushButton* ok = OkButton(box);
+    const QPushButton* ok = okButton(box);
     QVERIFY(ok->sizeHint().width() <= ok->width());
     QVERIFY(ok->sizeHint().height() <= ok->height());
     QVERIFY(box.rect().contains(ok->geometry()));
@@ -176,7 +176,7 @@ void TestAboutBox::everyTextFitsItsBox() {
 
 void TestAboutBox::okIsTheOnlyFocusAndTheDefault() {
     AboutBox& box = openBox();
-    QPushButton* ok = OkButton(box);
+    QPushButton* ok = okButton(box);
     QCOMPARE(QApplication::focusWidget(), ok);
     QVERIFY(ok->isDefault());
     for (const QWidget* child : box.findChildren<QWidget*>()) {
@@ -205,7 +205,7 @@ void TestAboutBox::keyPressesOk_data() {
 void TestAboutBox::keyPressesOk() {
     QFETCH(int, key);
     AboutBox& box = openBox();
-    QSignalSpy clicked(OkButton(box), &QPushButton::clicked);
+    QSignalSpy clicked(okButton(box), &QPushButton::clicked);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(clicked.size(), 1);
     QVERIFY(!box.isVisible());
@@ -216,13 +216,13 @@ void TestAboutBox::reopensWhereItWasMoved() {
     AboutBox* fresh = new AboutBox(mainWindow_.get());
     QScreen* screen = QGuiApplication::primaryScreen();
     QCOMPARE(fresh->pos(), screen->geometry().topLeft() +
-                               CentredPosition(screen->size(), fresh->frameGeometry().size()));
+                               centredPosition(screen->size(), fresh->frameGeometry().size()));
     box_ = fresh;
 
     AboutBox& box = openBox();
     box.move(box.pos() + QPoint(37, -21));
     const QPoint moved = box.pos();
-    QTest::mouseClick(OkButton(box), Qt::LeftButton);
+    QTest::mouseClick(okButton(box), Qt::LeftButton);
     QVERIFY(!box.isVisible());
 
     openBox();

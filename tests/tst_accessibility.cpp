@@ -31,25 +31,25 @@
 
 namespace {
 
-QAccessibleInterface* Interface(QObject* object) {
+QAccessibleInterface* interface(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     if (!face)
         qFatal("no accessible interface for %s", qPrintable(object->objectName()));
     return face;
 }
 
-QString Name(QObject* object) {
-    return Interface(object)->text(QAccessible::Name);
+QString name(QObject* object) {
+    return interface(object)->text(QAccessible::Name);
 }
 
-QString Description(QObject* object) {
-    return Interface(object)->text(QAccessible::Description);
+QString description(QObject* object) {
+    return interface(object)->text(QAccessible::Description);
 }
 
 // Zonari started in a folder of its own with the clock at a time the test
 // sets, the settings file written there first.
 struct Started : TestProgram {
-    explicit Started(const QByteArray& settings = SettingsWithCities("London", "New York City"))
+    explicit Started(const QByteArray& settings = settingsWithCities("London", "New York City"))
         : TestProgram(QStringLiteral("14:05:09"), settings) {
         Main();
     }
@@ -77,7 +77,7 @@ struct Started : TestProgram {
 // The controls a screen reader should find named: Zonari's own, not the
 // pieces Qt builds them from ("qt_" names), not the rules, which only divide
 // the window, and not what is kept from it as saying nothing new.
-bool ShouldBeNamed(const QWidget& widget) {
+bool shouldBeNamed(const QWidget& widget) {
     const QString name = widget.objectName();
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
         qobject_cast<const TimeLabel*>(&widget))
@@ -157,13 +157,13 @@ void TestAccessibility::everyWindowAndControlIsNamed() {
     Started run;
     QWidget* shown = make(run, window);
     QCOMPARE(shown->objectName(), QLatin1String(QTest::currentDataTag()));
-    QCOMPARE(Name(shown), title);
+    QCOMPARE(name(shown), title);
 
     int named = 0;
     for (QWidget* control : shown->findChildren<QWidget*>()) {
-        if (!ShouldBeNamed(*control))
+        if (!shouldBeNamed(*control))
             continue;
-        QVERIFY2(!Name(control).trimmed().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(!name(control).trimmed().isEmpty(), qPrintable(control->objectName()));
         ++named;
     }
     QCOMPARE(named, controls);
@@ -208,7 +208,7 @@ void TestAccessibility::controlsReadAs() {
     QWidget* shown = make(run, window);
     auto* widget = shown->findChild<QWidget*>(control);
     QVERIFY(widget);
-    QCOMPARE(Name(widget), name);
+    QCOMPARE(::name(widget), name);
     dialog_.reset();
 }
 
@@ -219,7 +219,7 @@ void TestAccessibility::menusAndEntriesReadTheirCaptions() {
         {"mnuM2", {"Options", "Change London", "Change New York City", "", "Settings"}},
         {"mnuM3", {"Help", "Contents", "", "About Zonari"}},
     };
-    QAccessibleInterface* bar = Interface(run.window().menuBar());
+    QAccessibleInterface* bar = interface(run.window().menuBar());
     QCOMPARE(bar->childCount(), 3);
     for (int m = 0; m < menus.size(); ++m) {
         const auto& [name, captions] = menus.at(m);
@@ -227,9 +227,9 @@ void TestAccessibility::menusAndEntriesReadTheirCaptions() {
         QVERIFY(menu);
         // The menu reads its caption both in the bar and when open.
         QCOMPARE(bar->child(m)->text(QAccessible::Name), captions.first());
-        QCOMPARE(Name(menu), captions.first());
+        QCOMPARE(::name(menu), captions.first());
 
-        QAccessibleInterface* open = Interface(menu);
+        QAccessibleInterface* open = interface(menu);
         QCOMPARE(open->childCount(), captions.size() - 1);
         for (int e = 1; e < captions.size(); ++e) {
             QAccessibleInterface* entry = open->child(e - 1);
@@ -242,7 +242,7 @@ void TestAccessibility::menusAndEntriesReadTheirCaptions() {
 
     // The slot entries follow the city they change.
     run.pickCity(2, QStringLiteral("Asia"), QStringLiteral("Tokyo"));
-    QCOMPARE(Interface(run.window().findChild<QMenu*>(QStringLiteral("mnuM2")))
+    QCOMPARE(interface(run.window().findChild<QMenu*>(QStringLiteral("mnuM2")))
                  ->child(1)
                  ->text(QAccessible::Name),
              QStringLiteral("Change Tokyo"));
@@ -254,7 +254,7 @@ void TestAccessibility::rowsReadCityAndTime_data() {
     QTest::addColumn<QString>("row1");
     QTest::addColumn<QString>("row2");
 
-    const QByteArray defaults = SettingsWithCities("London", "New York City");
+    const QByteArray defaults = settingsWithCities("London", "New York City");
     QTest::newRow("after start-up") << defaults << Step::None << "London, 14:05"
                                     << "New York City, 9:05";
     QTest::newRow("a tick in a new minute") << defaults << Step::TickNewMinute << "London, 14:06"
@@ -264,7 +264,7 @@ void TestAccessibility::rowsReadCityAndTime_data() {
     QTest::newRow("a city picked for row 2") << defaults << Step::PickCity << "London, 14:05"
                                              << "Tokyo, 23:05";
     QTest::newRow("a city without an hour")
-        << SettingsWithCities("Atlantis", "Oslo") << Step::None << "Atlantis, --:05"
+        << settingsWithCities("Atlantis", "Oslo") << Step::None << "Atlantis, --:05"
         << "Oslo, 15:05";
 }
 
@@ -280,11 +280,11 @@ void TestAccessibility::rowsReadCityAndTime() {
         break;
     case Step::TickNewMinute:
         run.now = QStringLiteral("14:06:01");
-        run.zonari->tick().Tick();
+        run.zonari->tick().tick();
         break;
     case Step::TickFullHour:
         run.now = QStringLiteral("15:00:04");
-        run.zonari->tick().Tick();
+        run.zonari->tick().tick();
         break;
     case Step::PickCity:
         run.pickCity(2, QStringLiteral("Asia"), QStringLiteral("Tokyo"));
@@ -300,12 +300,12 @@ void TestAccessibility::rowsReadCityAndTime() {
         const auto [city, hour, minutes] = rows[slot];
         // The row is read once, whole, from its city label; the time labels
         // are kept from the reader.
-        QCOMPARE(Name(run.control(city)), readings[slot]);
-        QCOMPARE(Description(run.control(city)), QString());
-        QVERIFY(!Interface(run.control(city))->state().invisible);
+        QCOMPARE(name(run.control(city)), readings[slot]);
+        QCOMPARE(description(run.control(city)), QString());
+        QVERIFY(!interface(run.control(city))->state().invisible);
         for (const char* time : {hour, minutes}) {
-            QCOMPARE(Name(run.control(time)), QString());
-            QVERIFY(Interface(run.control(time))->state().invisible);
+            QCOMPARE(name(run.control(time)), QString());
+            QVERIFY(interface(run.control(time))->state().invisible);
         }
     }
 }
@@ -318,10 +318,10 @@ void TestAccessibility::rowsAreReachedByTab() {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
     QCOMPARE(focus->objectName(), QStringLiteral("city1"));
-    QVERIFY(Interface(focus)->state().focusable);
+    QVERIFY(interface(focus)->state().focusable);
     QTest::keyClick(focus, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("city2"));
-    QCOMPARE(Name(QApplication::focusWidget()), QStringLiteral("New York City, 9:05"));
+    QCOMPARE(name(QApplication::focusWidget()), QStringLiteral("New York City, 9:05"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("city1"));
 }
@@ -333,18 +333,18 @@ void TestAccessibility::minimizedWindowReadsItsCaption() {
     MainWindow& window = run.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(Name(&window), QStringLiteral("Zonari"));
+    QCOMPARE(name(&window), QStringLiteral("Zonari"));
 
     window.setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(window.isMinimized());
-    QCOMPARE(Name(&window), QStringLiteral("London 14:05"));
+    QCOMPARE(name(&window), QStringLiteral("London 14:05"));
     QCOMPARE(window.windowIconText(), QStringLiteral("London 14:05"));
-    run.zonari->tick().Tick();
-    QCOMPARE(Name(&window), QStringLiteral("New York City 9:05"));
+    run.zonari->tick().tick();
+    QCOMPARE(name(&window), QStringLiteral("New York City 9:05"));
 
     window.setWindowState(Qt::WindowNoState);
     QTRY_VERIFY(!window.isMinimized());
-    QCOMPARE(Name(&window), QStringLiteral("Zonari"));
+    QCOMPARE(name(&window), QStringLiteral("Zonari"));
 }
 
 void TestAccessibility::pickerNamesFollowItsPages() {
@@ -356,21 +356,21 @@ void TestAccessibility::pickerNamesFollowItsPages() {
     auto* previous = picker->findChild<QPushButton*>(QStringLiteral("cmdPreviousPage"));
 
     list->setCurrentItem(list->findItems(QStringLiteral("Asia"), Qt::MatchExactly).first());
-    QCOMPARE(Name(selected), QStringLiteral("Asia selected"));
+    QCOMPARE(name(selected), QStringLiteral("Asia selected"));
 
     // ">>" leaves a lone blank on the selection line: nothing to read there.
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(selected->text(), QStringLiteral(" "));
-    QCOMPARE(Name(selected), QStringLiteral("Selection"));
-    QCOMPARE(Name(list), QStringLiteral("Cities"));
-    QCOMPARE(Interface(list)->child(0)->text(QAccessible::Name), QStringLiteral("Bangkok"));
+    QCOMPARE(name(selected), QStringLiteral("Selection"));
+    QCOMPARE(name(list), QStringLiteral("Cities"));
+    QCOMPARE(interface(list)->child(0)->text(QAccessible::Name), QStringLiteral("Bangkok"));
 
     list->setCurrentItem(list->findItems(QStringLiteral("Tokyo"), Qt::MatchExactly).first());
-    QCOMPARE(Name(selected), QStringLiteral("Tokyo selected"));
+    QCOMPARE(name(selected), QStringLiteral("Tokyo selected"));
 
     QTest::mouseClick(previous, Qt::LeftButton);
-    QCOMPARE(Name(list), QStringLiteral("Regions"));
-    QCOMPARE(Name(selected), QStringLiteral("Selection"));
+    QCOMPARE(name(list), QStringLiteral("Regions"));
+    QCOMPARE(name(selected), QStringLiteral("Selection"));
     dialog_.reset();
 }
 

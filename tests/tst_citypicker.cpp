@@ -26,7 +26,7 @@
 namespace {
 
 // The six region flags as one line of digits, in catalogue order.
-QString Flags(const AppState& state) {
+QString flags(const AppState& state) {
     QString digits;
     for (const int flag : state.regionFlags)
         digits += QString::number(flag);
@@ -56,7 +56,7 @@ const QStringList AsiaSorted{"Bangkok",   "Beijing",   "Hanoi",  "Hongkong", "Ja
                              "Shanghai",  "Singapore", "Taipei", "Tel Aviv", "Tokyo"};
 
 // Zone code 1 makes the text's hour the reference hour: Oslo shows 14, Tokyo 22.
-TimeSample FixedTime() {
+TimeSample fixedTime() {
     return TimeSample{QStringLiteral("14:05:09"), {}};
 }
 
@@ -67,7 +67,7 @@ class Session {
 public:
     AppState state;
     RecordingDisplay display;
-    ClockEngine engine{state, display, FixedTime};
+    ClockEngine engine{state, display, fixedTime};
     std::unique_ptr<CityPicker> picker;
     QRect createdFrame; // where the latest picker stood when it was made
 
@@ -265,9 +265,9 @@ void TestCityPicker::firstOpening() {
     QVERIFY(!(picker.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(picker.minimumSize(), picker.maximumSize());
     QCOMPARE(picker.windowModality(), Qt::ApplicationModal);
-    QCOMPARE(picker.size(), QSize(Px(5895), Px(2415)));
+    QCOMPARE(picker.size(), QSize(px(5895), px(2415)));
     QCOMPARE(s.createdFrame.topLeft(),
-             CentredPosition(picker.screen()->geometry().size(), s.createdFrame.size()));
+             centredPosition(picker.screen()->geometry().size(), s.createdFrame.size()));
     QCOMPARE(picker.pos(), s.createdFrame.topLeft());
 
     QCOMPARE(s.items(), RegionsPage);
@@ -331,7 +331,7 @@ void TestCityPicker::controls() {
     s.open(1);
     QWidget* control = s.child<QWidget>(qPrintable(name));
     QCOMPARE(control->geometry(),
-             TwipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+             twipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
     if (auto* button = qobject_cast<QPushButton*>(control))
         QCOMPARE(button->text(), text);
     if (auto* label = qobject_cast<QLabel*>(control))
@@ -414,7 +414,7 @@ void TestCityPicker::regionThenNextPage() {
     QCOMPARE(s.selectedItem(), QStringLiteral("(none)"));
     QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdCancel"}));
     QCOMPARE(s.state.pickerPage, 1);
-    QCOMPARE(Flags(s.state), QStringLiteral("010000"));
+    QCOMPARE(flags(s.state), QStringLiteral("010000"));
     QCOMPARE(s.state.currentCity, QStringLiteral("Asia"));
     QCOMPARE(s.display.cityWrites, 0);
     QVERIFY(s.picker->isVisible());
@@ -454,13 +454,13 @@ void TestCityPicker::allRegionsPage() {
     s.open(1);
     s.goToCities(QStringLiteral("** ALL **"));
 
-    QCOMPARE(Flags(s.state), QStringLiteral("111111"));
+    QCOMPARE(flags(s.state), QStringLiteral("111111"));
     const QStringList shown = s.items();
     QCOMPARE(shown.size(), 175);
 
     QStringList catalogue;
-    for (const Region region : Regions())
-        catalogue << CitiesOf(region);
+    for (const Region region : regions())
+        catalogue << citiesOf(region);
     QStringList shownSet = shown;
     shownSet.sort();
     catalogue.sort();
@@ -516,7 +516,7 @@ void TestCityPicker::straightToCities() {
 
     QCOMPARE(s.items().size(), 50);
     QVERIFY(s.items().contains("Oslo"));
-    QCOMPARE(Flags(s.state), QStringLiteral("000100"));
+    QCOMPARE(flags(s.state), QStringLiteral("000100"));
     // Only "&>>" writes the blank; the label keeps the region until a city is selected.
     QCOMPARE(s.selectedLabel(), QStringLiteral("Europe selected"));
     QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdCancel"}));
@@ -640,7 +640,7 @@ void TestCityPicker::enterWithoutSelection() {
         s.press(Qt::Key_Return);
         QCOMPARE(s.state.pickerPage, 1);
         QCOMPARE(s.items(), QStringList());
-        QCOMPARE(Flags(s.state), QStringLiteral("000000"));
+        QCOMPARE(flags(s.state), QStringLiteral("000000"));
         QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdCancel"}));
 
         // On the cities page the empty text itself is applied.
@@ -918,14 +918,14 @@ void TestCityPicker::closeControlDiscards() {
     QCOMPARE(s.display.cityWrites, 0);
     // The state keeps what the discarded picker left in it.
     QCOMPARE(s.state.pickerPage, 1);
-    QCOMPARE(Flags(s.state), QStringLiteral("000100"));
+    QCOMPARE(flags(s.state), QStringLiteral("000100"));
     QCOMPARE(s.state.currentCity, QStringLiteral("Europe"));
 
     // The next opening makes a new picker: centred, regions page, buttons as created.
     s.exec(2, [&] {
         QVERIFY(!s.picker->discarded());
         QCOMPARE(s.createdFrame.topLeft(),
-                 CentredPosition(s.picker->screen()->geometry().size(), s.createdFrame.size()));
+                 centredPosition(s.picker->screen()->geometry().size(), s.createdFrame.size()));
         QCOMPARE(s.picker->pos(), s.createdFrame.topLeft());
         QCOMPARE(s.items(), RegionsPage);
         QCOMPARE(s.selectedItem(), QStringLiteral("(none)"));

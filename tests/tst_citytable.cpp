@@ -13,19 +13,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList AllCities() {
+QStringList allCities() {
     QStringList names;
-    for (Region region : Regions())
-        names += CitiesOf(region);
+    for (Region region : regions())
+        names += citiesOf(region);
     return names;
 }
 
 // "offset (count), ..." in ascending offset order, as the catalogue's own
 // summary writes it.
-QString OffsetSpread(const QStringList& names) {
+QString offsetSpread(const QStringList& names) {
     QMap<int, int> counts;
     for (const QString& name : names)
-        ++counts[CityOffset(name).value_or(99)];
+        ++counts[cityOffset(name).value_or(99)];
     QStringList parts;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         const QString offset =
@@ -248,8 +248,8 @@ private slots:
 
 void TstCityTable::regionsInCatalogueOrder() {
     QStringList names;
-    for (Region region : Regions())
-        names << RegionName(region);
+    for (Region region : regions())
+        names << regionName(region);
     QCOMPARE(names, QStringList({"Africa", "Asia", "Australia and the Pacific", "Europe",
                                  "North America", "South America"}));
 }
@@ -268,17 +268,17 @@ void TstCityTable::regionSizes_data() {
 void TstCityTable::regionSizes() {
     QFETCH(int, region);
     QFETCH(int, count);
-    QCOMPARE(CitiesOf(Region(region)).size(), count);
+    QCOMPARE(citiesOf(Region(region)).size(), count);
 }
 
 void TstCityTable::namesAreUniqueAndWellFormed() {
-    const QStringList names = AllCities();
+    const QStringList names = allCities();
     QCOMPARE(names.size(), 175);
     QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), 175);
     static const QRegularExpression wellFormed(QStringLiteral("^[A-Za-z -]{4,14}$"));
     for (const QString& name : names) {
         QVERIFY2(wellFormed.match(name).hasMatch(), qPrintable(name));
-        QVERIFY2(CityOffset(name).has_value(), qPrintable(name));
+        QVERIFY2(cityOffset(name).has_value(), qPrintable(name));
     }
 }
 
@@ -296,9 +296,9 @@ void TstCityTable::citiesPerOffset_data() {
 void TstCityTable::citiesPerOffset() {
     QFETCH(int, offset);
     QFETCH(int, count);
-    const QStringList names = AllCities();
+    const QStringList names = allCities();
     const auto found = std::count_if(names.cbegin(), names.cend(), [offset](const QString& name) {
-        return CityOffset(name) == offset;
+        return cityOffset(name) == offset;
     });
     QCOMPARE(int(found), count);
 }
@@ -321,7 +321,7 @@ void TstCityTable::offsetSpreadPerRegion_data() {
 void TstCityTable::offsetSpreadPerRegion() {
     QFETCH(int, region);
     QFETCH(QString, spread);
-    QCOMPARE(OffsetSpread(CitiesOf(Region(region))), spread);
+    QCOMPARE(offsetSpread(citiesOf(Region(region))), spread);
 }
 
 void TstCityTable::lookup_data() {
@@ -346,7 +346,7 @@ void TstCityTable::lookup_data() {
 void TstCityTable::lookup() {
     QFETCH(QString, name);
     QFETCH(int, offset);
-    QCOMPARE(CityOffset(name), std::optional<int>(offset));
+    QCOMPARE(cityOffset(name), std::optional<int>(offset));
 }
 
 void TstCityTable::lookupFindsNothing_data() {
@@ -364,17 +364,17 @@ void TstCityTable::lookupFindsNothing_data() {
 
 void TstCityTable::lookupFindsNothing() {
     QFETCH(QString, name);
-    QCOMPARE(CityOffset(name), std::nullopt);
+    QCOMPARE(cityOffset(name), std::nullopt);
 }
 
 void TstCityTable::catalogueOrderWithinRegion() {
-    QCOMPARE(CitiesOf(Region::Africa),
+    QCOMPARE(citiesOf(Region::Africa),
              QStringList({"Alger", "Cairo", "Addis Abeba", "Lagos", "Nairobi", "Dar-es-Salaam",
                           "Johannesburg", "Cape Town", "Port Elizabeth", "Luanda"}));
-    QCOMPARE(CitiesOf(Region::Asia).last(), "Sapporo");
-    QCOMPARE(CitiesOf(Region::Europe).last(), "Istanbul");
-    QCOMPARE(CitiesOf(Region::SouthAmerica).first(), "San Jose");
-    QVERIFY(CitiesOf(Region::NorthAmerica).contains("San Francisco"));
+    QCOMPARE(citiesOf(Region::Asia).last(), "Sapporo");
+    QCOMPARE(citiesOf(Region::Europe).last(), "Istanbul");
+    QCOMPARE(citiesOf(Region::SouthAmerica).first(), "San Jose");
+    QVERIFY(citiesOf(Region::NorthAmerica).contains("San Francisco"));
 }
 
 void TstCityTable::everyEntryAsWritten_data() {
@@ -386,7 +386,7 @@ void TstCityTable::everyEntryAsWritten_data() {
     for (const CityEntry& entry : Catalogue) {
         const int position = positions[entry.region]++;
         const QString name = QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
-        QTest::addRow("%s %d %s", qPrintable(RegionName(entry.region)), position + 1,
+        QTest::addRow("%s %d %s", qPrintable(regionName(entry.region)), position + 1,
                       qPrintable(name))
             << int(entry.region) << position << name << entry.offset;
     }
@@ -397,10 +397,10 @@ void TstCityTable::everyEntryAsWritten() {
     QFETCH(int, position);
     QFETCH(QString, name);
     QFETCH(int, offset);
-    const QStringList cities = CitiesOf(Region(region));
-    QVERIFY2(position < cities.size(), qPrintable(RegionName(Region(region))));
+    const QStringList cities = citiesOf(Region(region));
+    QVERIFY2(position < cities.size(), qPrintable(regionName(Region(region))));
     QCOMPARE(cities.at(position), name);
-    QCOMPARE(CityOffset(name), std::optional<int>(offset));
+    QCOMPARE(cityOffset(name), std::optional<int>(offset));
 }
 
 void TstCityTable::nothingBeyondTheWrittenCatalogue() {
@@ -408,7 +408,7 @@ void TstCityTable::nothingBeyondTheWrittenCatalogue() {
     for (const CityEntry& entry : Catalogue)
         written << QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
     QCOMPARE(written.size(), 175);
-    const QStringList all = AllCities();
+    const QStringList all = allCities();
     QCOMPARE(all.size(), written.size());
     QCOMPARE(QSet<QString>(all.cbegin(), all.cend()),
              QSet<QString>(written.cbegin(), written.cend()));

@@ -6,7 +6,7 @@
 namespace {
 
 // The four writes of one row, in the order the engine makes them.
-QStringList RowWrites(int slot, const QString& hour, const QString& minutes, const QString& city) {
+QStringList rowWrites(int slot, const QString& hour, const QString& minutes, const QString& city) {
     const QString n = QString::number(slot);
     return {"hour " + n + " " + hour, "minutes " + n + " " + minutes, "city " + n + " " + city,
             "menu " + n + " Change " + city};
@@ -117,7 +117,7 @@ void TstClockEngine::wrapsCityHour() {
     f.state.zoneCode = zoneCode;
     f.compute(1, city);
 
-    QCOMPARE(f.display.writes, RowWrites(1, hour, ":05", city));
+    QCOMPARE(f.display.writes, rowWrites(1, hour, ":05", city));
     QCOMPARE(f.state.cityHour, hour);
     QCOMPARE(f.state.minutesText, ":05");
 }
@@ -135,7 +135,7 @@ void TstClockEngine::unknownCityShowsNoHour() {
 
     Fixture f;
     f.compute(1, city);
-    QCOMPARE(f.display.writes, RowWrites(1, "--", ":05", city));
+    QCOMPARE(f.display.writes, rowWrites(1, "--", ":05", city));
     QCOMPARE(f.state.cityHour, QString());
 
     // After a known city the hour of that city stays in cityHour, but the
@@ -144,7 +144,7 @@ void TstClockEngine::unknownCityShowsNoHour() {
     f.display.writes.clear();
     f.clock.texts = {"15:06:00"};
     f.compute(2, city);
-    QCOMPARE(f.display.writes, RowWrites(2, "--", ":06", city));
+    QCOMPARE(f.display.writes, rowWrites(2, "--", ":06", city));
     QCOMPARE(f.state.cityHour, "13");
     QCOMPARE(f.state.minutesText, ":06");
     QCOMPARE(f.engine.rowLocalHour(2), 15);
@@ -167,7 +167,7 @@ void TstClockEngine::textWithoutHour() {
 
     f.clock.texts = {text};
     f.compute(1, "London");
-    QCOMPARE(f.display.writes, RowWrites(1, "--", "", "London"));
+    QCOMPARE(f.display.writes, rowWrites(1, "--", "", "London"));
     QCOMPARE(f.state.minutesText, QString());
     QCOMPARE(f.state.cityHour, "13");
     QCOMPARE(f.engine.rowLocalHour(1), std::nullopt);
@@ -176,7 +176,7 @@ void TstClockEngine::textWithoutHour() {
 void TstClockEngine::slotTwoLeavesSlotOneAlone() {
     Fixture f;
     f.compute(2, "Tokyo");
-    QCOMPARE(f.display.writes, RowWrites(2, "22", ":05", "Tokyo"));
+    QCOMPARE(f.display.writes, rowWrites(2, "22", ":05", "Tokyo"));
     QCOMPARE(f.engine.rowLocalHour(1), std::nullopt);
     QCOMPARE(f.engine.rowLocalHour(2), 14);
 }
@@ -205,7 +205,7 @@ void TstClockEngine::recomputeBothRunsRowOneThenTwo() {
     f.display.rows[0].city = "London";
     f.display.rows[1].city = "New York City";
     const QStringList expected =
-        RowWrites(1, "13", ":05", "London") + RowWrites(2, "8", ":05", "New York City");
+        rowWrites(1, "13", ":05", "London") + rowWrites(2, "8", ":05", "New York City");
 
     for (int call = 1; call <= 2; ++call) {
         f.display.writes.clear();
@@ -221,9 +221,9 @@ void TstClockEngine::recomputeBothFromCycleState_data() {
     QTest::addColumn<int>("startState");
     QTest::addColumn<QStringList>("writes");
     QTest::newRow("at rest: both rows")
-        << 0 << RowWrites(1, "13", ":05", "London") + RowWrites(2, "8", ":05", "New York City");
+        << 0 << rowWrites(1, "13", ":05", "London") + rowWrites(2, "8", ":05", "New York City");
     QTest::newRow("inside, after row 1: row 2 only")
-        << 1 << RowWrites(2, "8", ":05", "New York City");
+        << 1 << rowWrites(2, "8", ":05", "New York City");
     QTest::newRow("inside, after row 2: no row") << 2 << QStringList();
 }
 
@@ -248,7 +248,7 @@ void TstClockEngine::eachComputationReadsTheTime() {
     f.engine.RecomputeBoth();
     QCOMPARE(f.clock.reads, 2);
     QCOMPARE(f.display.writes,
-             RowWrites(1, "12", ":59", "London") + RowWrites(2, "14", ":00", "Paris"));
+             rowWrites(1, "12", ":59", "London") + rowWrites(2, "14", ":00", "Paris"));
     QCOMPARE(f.state.minutesText, ":00");
     QCOMPARE(f.engine.rowLocalHour(1), 13);
     QCOMPARE(f.engine.rowLocalHour(2), 14);

@@ -51,7 +51,7 @@ struct Program : TestProgram {
     }
 };
 
-QString ExpectedRows(const Step& step) {
+QString expectedRows(const Step& step) {
     return QStringLiteral("London %1%2 | New York City %3%4")
         .arg(step.london, step.minutes, step.newYork, step.minutes);
 }
@@ -140,9 +140,9 @@ void TstClockJumps::rowsAreRightOneTickAfterAJump() {
 
     for (const Step& step : steps) {
         p.now = step.text;
-        p.zonari->tick().Tick();
+        p.zonari->tick().tick();
         // Hours and minutes agree with the clock at once, not at the next full hour.
-        QCOMPARE(p.rows(), ExpectedRows(step));
+        QCOMPARE(p.rows(), expectedRows(step));
         QCOMPARE(p.state.cycleState, 0);
     }
 }
@@ -165,7 +165,7 @@ void TstClockJumps::jumpUnderAnOpenDialog() {
 
     const QList<Step> jumps{{"17:42:30", "17", "12", ":42"}, {"9:10:00", "9", "4", ":10"}};
     QStringList seen;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         QSignalSpy ticks(timer, &QTimer::timeout);
         for (const Step& jump : jumps) {
             p.now = jump.text;
@@ -180,7 +180,7 @@ void TstClockJumps::jumpUnderAnOpenDialog() {
 
     QStringList expected;
     for (const Step& jump : jumps)
-        expected << ExpectedRows(jump);
+        expected << expectedRows(jump);
     QCOMPARE(seen, expected);
     QCOMPARE(p.rows(), expected.last());
 }

@@ -31,7 +31,7 @@ struct TickFixture {
     bool tickAt(const QString& text) {
         now = text;
         const int before = window.hourWrites;
-        tick.Tick();
+        tick.tick();
         return window.hourWrites != before;
     }
 };

@@ -31,7 +31,7 @@ struct Program : TestProgram {
     }
 };
 
-QPushButton* Button(QWidget* dialog, const char* name) {
+QPushButton* button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QLatin1String(name));
 }
 
@@ -64,7 +64,7 @@ void TstDialogs::mainWindowTakesNoInputWhileADialogIsOpen() {
     const QByteArray fileBefore = p.settingsFile();
     QWidget* opened = nullptr;
     QWidget* activeAfterKeys = nullptr;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         opened = dialog;
         // Keys sent to the main window through the window system, as a user's
         // would be: none of its shortcuts may act under the dialog.
@@ -88,7 +88,7 @@ void TstDialogs::clockTicksUnderAnOpenDialog() {
     QVERIFY(timer);
     timer->setInterval(20); // the real timer, only faster
     QString minutesSeen;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         p.now = QStringLiteral("15:00:02"); // a new hour comes while the About box is open
         QTRY_COMPARE(p.label("lblTid3"), QStringLiteral(":00"));
         QTRY_COMPARE(p.label("lblTid1"), QStringLiteral("15"));
@@ -114,7 +114,7 @@ void TstDialogs::dialogsAreReusedUntilTheirFrameClosesThem() {
 
     QPointer<QWidget> first;
     QPoint movedTo;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         first = dialog;
         movedTo = dialog->pos() + QPoint(37, 23);
         dialog->move(movedTo);
@@ -126,7 +126,7 @@ void TstDialogs::dialogsAreReusedUntilTheirFrameClosesThem() {
 
     bool reused = false;
     QPoint secondAt;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         reused = dialog == first;
         secondAt = dialog->pos();
         dialog->close(); // the frame's close control
@@ -138,7 +138,7 @@ void TstDialogs::dialogsAreReusedUntilTheirFrameClosesThem() {
 
     QPointer<QWidget> third;
     QPoint thirdAt;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         third = dialog;
         thirdAt = dialog->pos();
         QMetaObject::invokeMethod(dialog, "accept");
@@ -152,7 +152,7 @@ void TstDialogs::cityChosenWithTheKeyboardReachesTheRow() {
     Program p;
     p.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.window()));
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstBox"));
         list->setFocus();
         QTest::keyClicks(list, QStringLiteral("Asia"));
@@ -169,10 +169,10 @@ void TstDialogs::cityChosenWithTheKeyboardReachesTheRow() {
 
 void TstDialogs::settingsOkAppliesAndSavesTheZone() {
     Program p;
-    WhenModal([&](QWidget* dialog) {
+    whenModal([&](QWidget* dialog) {
         auto* zones = dialog->findChild<QComboBox*>(QStringLiteral("cmbTimezone"));
         zones->setCurrentText(QStringLiteral("Eastern Time (GMT -5.00)"));
-        QTest::mouseClick(Button(dialog, "frmOk"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "frmOk"), Qt::LeftButton);
     });
     p.entry("mnu9")->trigger();
     QCOMPARE(p.state.zoneCode, -5);

@@ -37,7 +37,7 @@ struct FakeDesktop {
     }
 };
 
-QString SourceHelpPage() {
+QString sourceHelpPage() {
     return QFINDTESTDATA("../resources/help/index.html");
 }
 
@@ -59,8 +59,8 @@ void TestHelpCommand::startsTheViewerOnEveryCall() {
     FakeDesktop desktop;
     desktop.viewerPath = QStringLiteral("/opt/windows/winhlp32.exe");
     const HelpLauncher launcher = desktop.launcher();
-    StartHelp(launcher);
-    StartHelp(launcher);
+    startHelp(launcher);
+    startHelp(launcher);
 
     QCOMPARE(desktop.lookedUp.value(0), QStringLiteral("winhlp32.exe"));
     const std::pair<QString, QStringList> expected{desktop.viewerPath,
@@ -74,8 +74,8 @@ void TestHelpCommand::startsTheViewerOnEveryCall() {
 void TestHelpCommand::opensTheHelpPageWithoutTheViewer() {
     FakeDesktop desktop;
     const HelpLauncher launcher = desktop.launcher();
-    StartHelp(launcher);
-    StartHelp(launcher);
+    startHelp(launcher);
+    startHelp(launcher);
 
     QVERIFY(desktop.started.isEmpty());
     QCOMPARE(desktop.opened.size(), 2);
@@ -90,7 +90,7 @@ void TestHelpCommand::opensTheHelpPageWhenTheViewerFailsToStart() {
     FakeDesktop desktop;
     desktop.viewerPath = QStringLiteral("/usr/bin/winhlp32.exe");
     desktop.viewerStarts = false;
-    StartHelp(desktop.launcher());
+    startHelp(desktop.launcher());
 
     QCOMPARE(desktop.started.size(), 1);
     QCOMPARE(desktop.opened.size(), 1);
@@ -108,27 +108,27 @@ void TestHelpCommand::findsThePageOfARelocatedInstall() {
     page.close();
 
     const QString bin = prefix.filePath(QStringLiteral("bin"));
-    QCOMPARE(QFileInfo(FindHelpPage(bin)).canonicalFilePath(),
+    QCOMPARE(QFileInfo(findHelpPage(bin)).canonicalFilePath(),
              QFileInfo(installed).canonicalFilePath());
-    QCOMPARE(HelpPageCandidates(bin).first(), QDir::cleanPath(installed));
+    QCOMPARE(helpPageCandidates(bin).first(), QDir::cleanPath(installed));
 }
 
 void TestHelpCommand::findsThePageInTheBuildTree() {
-    QFile source(SourceHelpPage());
+    QFile source(sourceHelpPage());
     QVERIFY(source.open(QIODevice::ReadOnly));
     // The build tree lays the page out beside the programs as an install
     // does, so a program run from there finds it without a source path.
-    QFile found(FindHelpPage(QCoreApplication::applicationDirPath()));
+    QFile found(findHelpPage(QCoreApplication::applicationDirPath()));
     QVERIFY2(found.open(QIODevice::ReadOnly), qPrintable(found.fileName()));
     QCOMPARE(found.readAll(), source.readAll());
 
-    const QString sourceTree = QFileInfo(SourceHelpPage()).canonicalPath();
-    for (const QString& candidate : HelpPageCandidates(QCoreApplication::applicationDirPath()))
+    const QString sourceTree = QFileInfo(sourceHelpPage()).canonicalPath();
+    for (const QString& candidate : helpPageCandidates(QCoreApplication::applicationDirPath()))
         QVERIFY2(!candidate.startsWith(sourceTree), qPrintable(candidate));
 }
 
 void TestHelpCommand::helpPageCoversWhatTheDialogsPointTo() {
-    QFile file(SourceHelpPage());
+    QFile file(sourceHelpPage());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
 

@@ -22,21 +22,21 @@ struct Zone {
     long offset;
 };
 // A zone name may also end in digits (TZ='<UTC12>-1'), or be digits only.
-constexpr Zone kZones[] = {
+constexpr Zone KZones[] = {
     {"CET", 3600}, {"-03", -3 * 3600}, {"+0530", 19800}, {"UTC12", 3600}, {"12", 3600}};
-constexpr int kMinutes[] = {0, 5, 59};
-constexpr qsizetype kMaxListed = 50;
+constexpr int KMinutes[] = {0, 5, 59};
+constexpr qsizetype KMaxListed = 50;
 
 struct LocaleDeleter {
     void operator()(locale_t loc) const { freelocale(loc); }
 };
 using LocaleHandle = std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleDeleter>;
 
-LocaleHandle OpenLocale(const QString& name) {
+LocaleHandle openLocale(const QString& name) {
     return LocaleHandle(newlocale(LC_ALL_MASK, name.toLocal8Bit().constData(), locale_t{}));
 }
 
-QStringList InstalledLocales() {
+QStringList installedLocales() {
     QProcess locale;
     locale.start(QStringLiteral("locale"), {QStringLiteral("-a")});
     if (!locale.waitForFinished(60000))
@@ -44,14 +44,14 @@ QStringList InstalledLocales() {
     return QString::fromLocal8Bit(locale.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-bool IsBuiltIn(const QString& name) {
+bool isBuiltIn(const QString& name) {
     static const QStringList builtIn{"C", "POSIX", "C.utf8", "C.UTF-8"};
     return builtIn.contains(name);
 }
 
 // Read from the locale's own time format, apart from the source's reading of
 // it: %I and %l write a 12-hour hour, and %r is always glibc's 12-hour time.
-bool FormatIsTwelveHour(const char* format) {
+bool formatIsTwelveHour(const char* format) {
     for (const char* p = format; *p; ++p) {
         if (*p != '%')
             continue;
@@ -71,11 +71,11 @@ bool FormatIsTwelveHour(const char* format) {
 }
 
 // The hour as the clock shows it: %I writes 12 for midnight and noon.
-int ShownHour(int hour, bool twelveHour) {
+int shownHour(int hour, bool twelveHour) {
     return twelveHour ? (hour + 11) % 12 + 1 : hour;
 }
 
-std::tm At(int hour, int minute, const Zone& zone) {
+std::tm at(int hour, int minute, const Zone& zone) {
     std::tm when{};
     when.tm_year = 124;
     when.tm_mon = 0;
@@ -91,7 +91,7 @@ std::tm At(int hour, int minute, const Zone& zone) {
 
 // Whether the text writes this hour in digits of any script: lzh_TW writes
 // it in Chinese numerals, and only minutes past its numerals' end in digits.
-bool WritesHour(const QString& text, int hour) {
+bool writesHour(const QString& text, int hour) {
     for (qsizetype i = 0; i < text.size();) {
         if (text.at(i).digitValue() < 0) {
             ++i;
@@ -108,7 +108,7 @@ bool WritesHour(const QString& text, int hour) {
 
 // The minutes text must begin with the character that stands right behind
 // the hour somewhere in the text.
-bool FollowsHour(const QString& text, QChar separator, int hour) {
+bool followsHour(const QString& text, QChar separator, int hour) {
     for (qsizetype i = 1; i < text.size(); ++i) {
         if (text.at(i) != separator)
             continue;
@@ -123,7 +123,7 @@ bool FollowsHour(const QString& text, QChar separator, int hour) {
     return false;
 }
 
-QString Describe(const QString& locale, int hour, int minute, const Zone& zone,
+QString describe(const QString& locale, int hour, int minute, const Zone& zone,
                  const QString& text) {
     return QStringLiteral("%1 %2:%3 (%4): \"%5\"")
         .arg(locale)
@@ -133,10 +133,10 @@ QString Describe(const QString& locale, int hour, int minute, const Zone& zone,
 }
 
 // What one formatted time should read as; empty when it does.
-QString Misreading(const TimeSample& sample, bool twelveHour, int hour, int minute) {
+QString misreading(const TimeSample& sample, bool twelveHour, int hour, int minute) {
     const ParsedTime parsed = ParseTimeText(sample, 1);
-    const int expectedHour = ShownHour(hour, twelveHour);
-    if (!WritesHour(sample.text, expectedHour)) {
+    const int expectedHour = shownHour(hour, twelveHour);
+    if (!writesHour(sample.text, expectedHour)) {
         if (parsed.hourFound || !parsed.minutesText.isEmpty())
             return QStringLiteral("an hour read from a text that does not write it in digits");
         return {};
@@ -149,7 +149,7 @@ QString Misreading(const TimeSample& sample, bool twelveHour, int hour, int minu
         return QStringLiteral("hour %1, expected %2").arg(parsed.localHour).arg(expectedHour);
     const QString m = parsed.minutesText;
     const QString digits = QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
-    if (m.size() != 3 || m.mid(1) != digits || !FollowsHour(sample.text, m.at(0), expectedHour))
+    if (m.size() != 3 || m.mid(1) != digits || !followsHour(sample.text, m.at(0), expectedHour))
         return QStringLiteral("minutes \"%1\", expected the hour's separator and %2")
             .arg(m, digits);
     return {};
@@ -157,7 +157,7 @@ QString Misreading(const TimeSample& sample, bool twelveHour, int hour, int minu
 
 // Everything the source gives for a time, as one text to compare a legacy
 // locale's with its UTF-8 twin's.
-QString Fingerprint(const TimeSample& sample) {
+QString fingerprint(const TimeSample& sample) {
     return sample.text + u'|' + QString::number(sample.clock.twelveHour) + u'|' +
            QString::number(sample.clock.hourAt);
 }
@@ -165,7 +165,7 @@ QString Fingerprint(const TimeSample& sample) {
 // The UTF-8 locale of the same language, territory and modifier:
 // ja_JP.eucjp -> ja_JP.utf8, aa_DJ -> aa_DJ.utf8, hy_AM.armscii8 -> hy_AM;
 // @euro changes only the currency, so de_DE@euro -> de_DE.utf8.
-LocaleHandle OpenUtf8Twin(const QString& name) {
+LocaleHandle openUtf8Twin(const QString& name) {
     const qsizetype at = name.indexOf(u'@');
     const QString modifier = at < 0 ? QString() : name.mid(at);
     QString base = at < 0 ? name : name.left(at);
@@ -176,19 +176,19 @@ LocaleHandle OpenUtf8Twin(const QString& name) {
     if (modifier == QStringLiteral("@euro"))
         candidates << base + QStringLiteral(".utf8");
     for (const QString& candidate : candidates) {
-        LocaleHandle twin = OpenLocale(candidate);
+        LocaleHandle twin = openLocale(candidate);
         if (twin && QByteArray(nl_langinfo_l(CODESET, twin.get())) == "UTF-8")
             return twin;
     }
     return nullptr;
 }
 
-QString Report(const QStringList& failures, const QString& what) {
+QString report(const QStringList& failures, const QString& what) {
     QString report = QStringLiteral("%1 %2:").arg(failures.size()).arg(what);
-    for (const QString& line : failures.mid(0, kMaxListed))
+    for (const QString& line : failures.mid(0, KMaxListed))
         report += u'\n' + line;
-    if (failures.size() > kMaxListed)
-        report += QStringLiteral("\n... and %1 more").arg(failures.size() - kMaxListed);
+    if (failures.size() > KMaxListed)
+        report += QStringLiteral("\n... and %1 more").arg(failures.size() - KMaxListed);
     return report;
 }
 
@@ -207,8 +207,8 @@ private:
 };
 
 void TstLocales::initTestCase() {
-    locales_ = InstalledLocales();
-    if (std::all_of(locales_.cbegin(), locales_.cend(), IsBuiltIn))
+    locales_ = installedLocales();
+    if (std::all_of(locales_.cbegin(), locales_.cend(), isBuiltIn))
         QSKIP("no locale beyond C and POSIX is installed, or `locale -a` could not run "
               "(Debian: install locales-all); the locale sweep did not run");
 }
@@ -218,23 +218,23 @@ void TstLocales::everyLocaleReadsItsOwnTime() {
     int twelveHourLocales = 0;
     int digitlessLocales = 0;
     for (const QString& name : std::as_const(locales_)) {
-        const LocaleHandle loc = OpenLocale(name);
+        const LocaleHandle loc = openLocale(name);
         if (!loc) {
             failures << name + QStringLiteral(": listed but cannot be opened");
             continue;
         }
-        const bool twelveHour = FormatIsTwelveHour(nl_langinfo_l(T_FMT, loc.get()));
+        const bool twelveHour = formatIsTwelveHour(nl_langinfo_l(T_FMT, loc.get()));
         twelveHourLocales += twelveHour;
         bool hourInDigits = false;
-        for (const Zone& zone : kZones) {
+        for (const Zone& zone : KZones) {
             for (int hour = 0; hour < 24; ++hour) {
-                for (int minute : kMinutes) {
-                    const TimeSample sample = FormatLocalTime(At(hour, minute, zone), loc.get());
+                for (int minute : KMinutes) {
+                    const TimeSample sample = formatLocalTime(at(hour, minute, zone), loc.get());
                     hourInDigits =
-                        hourInDigits || WritesHour(sample.text, ShownHour(hour, twelveHour));
-                    const QString wrong = Misreading(sample, twelveHour, hour, minute);
+                        hourInDigits || writesHour(sample.text, shownHour(hour, twelveHour));
+                    const QString wrong = misreading(sample, twelveHour, hour, minute);
                     if (!wrong.isEmpty())
-                        failures << Describe(name, hour, minute, zone, sample.text) + u' ' + wrong;
+                        failures << describe(name, hour, minute, zone, sample.text) + u' ' + wrong;
                 }
             }
         }
@@ -243,7 +243,7 @@ void TstLocales::everyLocaleReadsItsOwnTime() {
     qInfo("%lld locales covered (%d with a 12-hour clock, %d writing the hour without digits)",
           static_cast<long long>(locales_.size()), twelveHourLocales, digitlessLocales);
     if (!failures.isEmpty())
-        QFAIL(qPrintable(Report(failures, QStringLiteral("times misread"))));
+        QFAIL(qPrintable(report(failures, QStringLiteral("times misread"))));
 }
 
 void TstLocales::legacyCharsetsDecoded() {
@@ -251,24 +251,24 @@ void TstLocales::legacyCharsetsDecoded() {
     QStringList unpaired;
     int compared = 0;
     for (const QString& name : std::as_const(locales_)) {
-        const LocaleHandle loc = OpenLocale(name);
-        if (!loc || QByteArray(nl_langinfo_l(CODESET, loc.get())) == "UTF-8" || IsBuiltIn(name))
+        const LocaleHandle loc = openLocale(name);
+        if (!loc || QByteArray(nl_langinfo_l(CODESET, loc.get())) == "UTF-8" || isBuiltIn(name))
             continue;
-        const LocaleHandle twin = OpenUtf8Twin(name);
+        const LocaleHandle twin = openUtf8Twin(name);
         if (!twin) {
             unpaired << name;
             continue;
         }
         ++compared;
         for (int hour = 0; hour < 24; ++hour) {
-            const std::tm when = At(hour, 5, kZones[0]);
-            const TimeSample legacy = FormatLocalTime(when, loc.get());
-            const TimeSample utf8 = FormatLocalTime(when, twin.get());
-            if (Fingerprint(legacy) != Fingerprint(utf8))
+            const std::tm when = at(hour, 5, KZones[0]);
+            const TimeSample legacy = formatLocalTime(when, loc.get());
+            const TimeSample utf8 = formatLocalTime(when, twin.get());
+            if (fingerprint(legacy) != fingerprint(utf8))
                 failures << QStringLiteral("%1 at %2:05: \"%3\", its UTF-8 twin \"%4\"")
                                 .arg(name)
                                 .arg(hour)
-                                .arg(Fingerprint(legacy), Fingerprint(utf8));
+                                .arg(fingerprint(legacy), fingerprint(utf8));
         }
     }
     qInfo("%d legacy-charset locales compared with their UTF-8 twins; without one: %s", compared,
@@ -276,7 +276,7 @@ void TstLocales::legacyCharsetsDecoded() {
     if (compared == 0)
         QSKIP("no legacy-charset locale with a UTF-8 twin is installed; nothing was compared");
     if (!failures.isEmpty())
-        QFAIL(qPrintable(Report(failures, QStringLiteral("legacy texts differ"))));
+        QFAIL(qPrintable(report(failures, QStringLiteral("legacy texts differ"))));
 }
 
 QTEST_GUILESS_MAIN(TstLocales)

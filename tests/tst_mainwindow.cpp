@@ -43,7 +43,7 @@ struct Started : TestProgram {
 
 // The entries that open a dialog wait until it is put away: put it away as
 // soon as it shows, so the request under test returns. The watch ends with the test.
-std::unique_ptr<QTimer> PutAwayDialogWhenShown() {
+std::unique_ptr<QTimer> putAwayDialogWhenShown() {
     auto timer = std::make_unique<QTimer>();
     QObject::connect(timer.get(), &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -104,7 +104,7 @@ void TstMainWindow::frameAtCreation() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(window.pos(), screen.topLeft() + CentredPosition(screen.size(), window.size()));
+    QCOMPARE(window.pos(), screen.topLeft() + centredPosition(screen.size(), window.size()));
 
     auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer);
@@ -200,7 +200,7 @@ void TstMainWindow::menusAfterStartup() {
 // the caption, no markup in the label.
 void TstMainWindow::outsideTextShowsPlainly() {
     Started f(QStringLiteral("14:05:09"),
-              SettingsWithCities("[*] Rock & <b>Roll</b>", "Tokyo\tJapan"));
+              settingsWithCities("[*] Rock & <b>Roll</b>", "Tokyo\tJapan"));
     QCOMPARE(f.label("city1")->text(), QStringLiteral("[*] Rock & <b>Roll</b>"));
     QCOMPARE(f.label("city1")->textFormat(), Qt::PlainText);
     QCOMPARE(f.entry("mnu2")->text(), QStringLiteral("Change [*] Rock && <b>Roll</b>"));
@@ -235,7 +235,7 @@ void TstMainWindow::keysReportRequests() {
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     f.state.targetSlot = 0; // start-up's recompute left it at 2
     QSignalSpy spy(&f.window(), request.constData());
-    const auto closer = PutAwayDialogWhenShown();
+    const auto closer = putAwayDialogWhenShown();
     QTest::keyClick(&f.window(), Qt::Key(key));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(f.state.targetSlot, targetSlot);
@@ -260,7 +260,7 @@ void TstMainWindow::entriesReportRequests() {
     Started f;
     f.state.targetSlot = 0;
     QSignalSpy spy(&f.window(), request.constData());
-    const auto closer = PutAwayDialogWhenShown();
+    const auto closer = putAwayDialogWhenShown();
     f.entry(QTest::currentDataTag())->trigger();
     QCOMPARE(spy.size(), 1);
     QCOMPARE(f.state.targetSlot, targetSlot);
@@ -282,7 +282,7 @@ void TstMainWindow::onlyCityLabelsAnswerDoubleClick() {
     Started f;
     f.state.targetSlot = 0;
     QSignalSpy picks(&f.window(), &MainWindow::cityPickRequested);
-    const auto closer = PutAwayDialogWhenShown();
+    const auto closer = putAwayDialogWhenShown();
     QTest::mouseDClick(f.label(QTest::currentDataTag()), Qt::LeftButton);
     QCOMPARE(picks.size(), targetSlot ? 1 : 0);
     QCOMPARE(f.state.targetSlot, targetSlot);
@@ -348,11 +348,11 @@ void TstMainWindow::rightToLeftDesktopKeepsEveryWindowLeftToRight() {
         }
     };
     check(&f.window());
-    QCOMPARE(f.label("lblTid1")->x(), Px(3840));
+    QCOMPARE(f.label("lblTid1")->x(), px(3840));
 
     QMap<QString, int> previousPageLeft;
     for (const char* opener : {"mnu2", "mnu9", "mnu6"}) {
-        WhenModal([&](QWidget* dialog) {
+        whenModal([&](QWidget* dialog) {
             check(dialog);
             for (QComboBox* list : dialog->findChildren<QComboBox*>())
                 check(list->view()->window());
@@ -363,7 +363,7 @@ void TstMainWindow::rightToLeftDesktopKeepsEveryWindowLeftToRight() {
         f.entry(opener)->trigger();
     }
     QCOMPARE(mirrored, QStringList());
-    QCOMPARE(previousPageLeft.value(QStringLiteral("frmGuide")), Px(120));
+    QCOMPARE(previousPageLeft.value(QStringLiteral("frmGuide")), px(120));
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -40,7 +40,7 @@ void TstModal::stepsThatLeaveTheDialogOpen() {
     std::unique_ptr<QDialog> dialog =
         escapeIgnored ? std::make_unique<NoEscapeDialog>() : std::make_unique<QDialog>();
     bool ran = false;
-    WhenModal([&ran](QWidget*) { ran = true; });
+    whenModal([&ran](QWidget*) { ran = true; });
     QCOMPARE(dialog->exec(), int(QDialog::Rejected));
     QVERIFY(ran);
     QVERIFY(!dialog->isVisible());
@@ -48,7 +48,7 @@ void TstModal::stepsThatLeaveTheDialogOpen() {
 
 void TstModal::stepsThatPutTheDialogAwayKeepItsResult() {
     QDialog dialog;
-    WhenModal([](QWidget* shown) { static_cast<QDialog*>(shown)->accept(); });
+    whenModal([](QWidget* shown) { static_cast<QDialog*>(shown)->accept(); });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
 }
 
@@ -57,9 +57,9 @@ void TstModal::watchersWaitForTheirDialogByName() {
     QDialog outer;
     outer.setObjectName(QStringLiteral("outer"));
     QString seenInner;
-    WhenModal(&watchers, QStringLiteral("inner"),
+    whenModal(&watchers, QStringLiteral("inner"),
               [&seenInner](QWidget* inner) { seenInner = inner->objectName(); });
-    WhenModal(&watchers, QStringLiteral("outer"), [](QWidget* shown) {
+    whenModal(&watchers, QStringLiteral("outer"), [](QWidget* shown) {
         QDialog inner(shown);
         inner.setObjectName(QStringLiteral("inner"));
         inner.exec(); // put away by its own watcher

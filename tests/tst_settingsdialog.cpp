@@ -40,22 +40,22 @@ namespace {
 
 const QString IniName = QString::fromLatin1(SettingsFileName);
 
-TimeSample FixedTime() {
+TimeSample fixedTime() {
     return TimeSample{QStringLiteral("14:05:09")};
 }
 
-QByteArray SettingsBytes(const char* zoneLine, const char* clockLine, const char* separator,
+QByteArray settingsBytes(const char* zoneLine, const char* clockLine, const char* separator,
                          const char* city1, const char* city2) {
     return QByteArray("[General Settings]\r\n") + zoneLine + "\r\n" + clockLine + "\r\n" +
            separator + "\r\n[Default Cities]\r\n" + city1 + "\r\n" + city2 + "\r\n";
 }
 
-const QByteArray DefaultFile = SettingsBytes("Zone=0", "12h", "", "London", "New York City");
+const QByteArray DefaultFile = settingsBytes("Zone=0", "12h", "", "London", "New York City");
 // A start-up file whose default cities differ from the ones the rows show later,
 // and whose clock line is carried along as "24h".
-const QByteArray StartupFile = SettingsBytes("Zone=1", "24", "", "Tokyo", "Cairo");
+const QByteArray StartupFile = settingsBytes("Zone=1", "24", "", "Tokyo", "Cairo");
 
-QByteArray FileBytes() {
+QByteArray fileBytes() {
     QFile file(IniName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -82,18 +82,18 @@ struct Session {
     QTemporaryDir dir;
     AppState state;
     RecordingDisplay display;
-    ClockEngine engine{state, display, FixedTime};
+    ClockEngine engine{state, display, fixedTime};
 };
 
-QComboBox* ZoneList(const SettingsDialog& dialog) {
+QComboBox* zoneList(const SettingsDialog& dialog) {
     return dialog.findChild<QComboBox*>(QStringLiteral("cmbTimezone"));
 }
 
-QPushButton* OkButton(const SettingsDialog& dialog) {
+QPushButton* okButton(const SettingsDialog& dialog) {
     return dialog.findChild<QPushButton*>(QStringLiteral("frmOk"));
 }
 
-QStringList Items(const QComboBox& list) {
+QStringList items(const QComboBox& list) {
     QStringList items;
     for (int i = 0; i < list.count(); ++i)
         items << list.itemText(i);
@@ -101,35 +101,35 @@ QStringList Items(const QComboBox& list) {
 }
 
 // Shows the dialog as its opener does and waits until it has the keyboard.
-bool Open(SettingsDialog& dialog) {
+bool open(SettingsDialog& dialog) {
     dialog.show();
     return QTest::qWaitForWindowActive(&dialog);
 }
 
-void Press(Qt::Key key) {
+void press(Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key);
 }
 
 // The user's way through the list with the keyboard alone: from OK into the
 // list, to the top, down to the row, back to OK, and Enter.
-void ChooseByKeyboardAndOk(int row) {
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Home);
+void chooseByKeyboardAndOk(int row) {
+    press(Qt::Key_Tab);
+    press(Qt::Key_Home);
     for (int i = 0; i < row; ++i)
-        Press(Qt::Key_Down);
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Enter);
+        press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Enter);
 }
 
-void ChooseByMouseAndOk(SettingsDialog& dialog, int row) {
-    QComboBox* list = ZoneList(dialog);
+void chooseByMouseAndOk(SettingsDialog& dialog, int row) {
+    QComboBox* list = zoneList(dialog);
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* popup = list->view();
     const QModelIndex item = popup->model()->index(row, 0);
     // The pointer comes over the item before the click, as a hand on the mouse does.
     QTest::mouseMove(popup->viewport(), popup->visualRect(item).center());
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(item).center());
-    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
 }
 
 // Answers the message box the dialog opens over itself, once it is up, and
@@ -179,7 +179,7 @@ constexpr std::array<ZoneRow, 9> ZoneRows{{
     {"Eastern European Time (GMT +2.00)", 2, "Zone=2", "13", "12"},
 }};
 
-QStringList ExpectedLabels() {
+QStringList expectedLabels() {
     QStringList labels;
     for (const ZoneRow& row : ZoneRows)
         labels << QLatin1String(row.label);
@@ -232,8 +232,8 @@ void SettingsDialogTest::isTheSettingsWindow() {
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.height(), Px(3375));
-    QVERIFY(dialog.width() >= Px(6135));
+    QCOMPARE(dialog.height(), px(3375));
+    QVERIFY(dialog.width() >= px(6135));
 
     const auto* image = dialog.findChild<QLabel*>(QStringLiteral("Image1"));
     QVERIFY(image);
@@ -243,12 +243,12 @@ void SettingsDialogTest::isTheSettingsWindow() {
     QVERIFY(version);
     QVERIFY2(version->text().contains(QLatin1String("1.11")), qPrintable(version->text()));
 
-    const QComboBox* list = ZoneList(dialog);
+    const QComboBox* list = zoneList(dialog);
     QVERIFY(list);
     QVERIFY(!list->isEditable());
-    QCOMPARE(Items(*list), ExpectedLabels());
+    QCOMPARE(items(*list), expectedLabels());
 
-    const QPushButton* ok = OkButton(dialog);
+    const QPushButton* ok = okButton(dialog);
     QVERIFY(ok);
     QVERIFY(!ok->isDefault());
     QVERIFY(!ok->autoDefault());
@@ -257,7 +257,7 @@ void SettingsDialogTest::isTheSettingsWindow() {
     // Created in the middle of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(dialog.pos(),
-             screen.topLeft() + CentredPosition(screen.size(), dialog.frameGeometry().size()));
+             screen.topLeft() + centredPosition(screen.size(), dialog.frameGeometry().size()));
 }
 
 void SettingsDialogTest::controlsStandWhereDrawn_data() {
@@ -272,33 +272,33 @@ void SettingsDialogTest::controlsStandWhereDrawn_data() {
     const QString dialog = QStringLiteral("frmSettings");
     const QString zone = QStringLiteral("frmTimezone");
     const QString cities = QStringLiteral("frmDefaultCities");
-    QTest::newRow("Image1") << "Image1" << dialog << TwipsRect(120, 120, 480, 480) << QString()
+    QTest::newRow("Image1") << "Image1" << dialog << twipsRect(120, 120, 480, 480) << QString()
                             << 8.25 << false;
-    QTest::newRow("Label1") << "Label1" << dialog << TwipsRect(720, 120, 1095, 375) << "Zonari"
+    QTest::newRow("Label1") << "Label1" << dialog << twipsRect(720, 120, 1095, 375) << "Zonari"
                             << 13.5 << true;
-    QTest::newRow("Label2") << "Label2" << dialog << TwipsRect(720, 480, 2535, 255)
+    QTest::newRow("Label2") << "Label2" << dialog << twipsRect(720, 480, 2535, 255)
                             << "Version 1.11" << 9.75 << true;
-    QTest::newRow("Line1") << "Line1" << dialog << QRect(Px(720), Px(840), Px(5400) - Px(720), 2)
+    QTest::newRow("Line1") << "Line1" << dialog << QRect(px(720), px(840), px(5400) - px(720), 2)
                            << QString() << 8.25 << true;
-    QTest::newRow("frmTimezone") << "frmTimezone" << dialog << TwipsRect(840, 960, 4455, 855)
+    QTest::newRow("frmTimezone") << "frmTimezone" << dialog << twipsRect(840, 960, 4455, 855)
                                  << "Timezone" << 8.25 << true;
-    QTest::newRow("cmbTimezone") << "cmbTimezone" << zone << TwipsRect(120, 240, 4215, 315)
+    QTest::newRow("cmbTimezone") << "cmbTimezone" << zone << twipsRect(120, 240, 4215, 315)
                                  << QString() << 8.25 << false;
-    QTest::newRow("Label6") << "Label6" << zone << TwipsRect(120, 600, 4215, 255)
+    QTest::newRow("Label6") << "Label6" << zone << twipsRect(120, 600, 4215, 255)
                             << "Don't know your timezone? See zonari.hlp for information." << 8.25
                             << true;
     QTest::newRow("frmDefaultCities")
-        << "frmDefaultCities" << dialog << TwipsRect(840, 1920, 4455, 735) << "Default cities"
+        << "frmDefaultCities" << dialog << twipsRect(840, 1920, 4455, 735) << "Default cities"
         << 8.25 << true;
-    QTest::newRow("Label4") << "Label4" << cities << TwipsRect(120, 240, 4215, 495)
+    QTest::newRow("Label4") << "Label4" << cities << twipsRect(120, 240, 4215, 495)
                             << "Read the chapter 'Using Zonari' in the Zonari help file for "
                                "information on how to change the default cities."
                             << 8.25 << true;
-    QTest::newRow("Line2") << "Line2" << dialog << QRect(Px(720), Px(2760), Px(5400) - Px(720), 2)
+    QTest::newRow("Line2") << "Line2" << dialog << QRect(px(720), px(2760), px(5400) - px(720), 2)
                            << QString() << 8.25 << true;
-    QTest::newRow("Label3") << "Label3" << dialog << TwipsRect(720, 2880, 2295, 255)
+    QTest::newRow("Label3") << "Label3" << dialog << twipsRect(720, 2880, 2295, 255)
                             << "More information in 'zonari.hlp'." << 8.25 << true;
-    QTest::newRow("frmOk") << "frmOk" << dialog << TwipsRect(3600, 2880, 1815, 375) << "&OK" << 8.25
+    QTest::newRow("frmOk") << "frmOk" << dialog << twipsRect(3600, 2880, 1815, 375) << "&OK" << 8.25
                            << false;
 }
 
@@ -319,7 +319,7 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
     int frameGrowth = 0;
     for (const QGroupBox* frame : dialog.findChildren<QGroupBox*>()) {
         for (const QLabel* label : frame->findChildren<QLabel*>())
-            frameGrowth = qMax(frameGrowth, label->width() - Px(4215));
+            frameGrowth = qMax(frameGrowth, label->width() - px(4215));
     }
     const auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY(control);
@@ -364,7 +364,7 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
 void SettingsDialogTest::everyTextFitsItsBox() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
     int checked = 0;
     for (const QWidget* control : dialog.findChildren<QWidget*>()) {
@@ -373,7 +373,7 @@ void SettingsDialogTest::everyTextFitsItsBox() {
             qobject_cast<const QGroupBox*>(control) || qobject_cast<const QComboBox*>(control);
         if (!hasText || control->objectName().isEmpty())
             continue;
-        const QString fault = TextOverflow(*control);
+        const QString fault = textOverflow(*control);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         ++checked;
     }
@@ -415,20 +415,20 @@ void SettingsDialogTest::openingSelectsTheZoneInEffect() {
     Session session;
     session.state.zoneCode = code;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
-    QCOMPARE(ZoneList(dialog)->currentText(), label);
+    QVERIFY(open(dialog));
+    QCOMPARE(zoneList(dialog)->currentText(), label);
 }
 
 void SettingsDialogTest::unknownZoneLineOpensOnGreenwichAndOkWritesZone0() {
-    Session session(SettingsBytes("Zone=3", "12h", "", "London", "New York City"));
+    Session session(settingsBytes("Zone=3", "12h", "", "London", "New York City"));
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=3"));
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
-    QCOMPARE(ZoneList(dialog)->currentText(), QStringLiteral("Greenwich Mean Time"));
+    QVERIFY(open(dialog));
+    QCOMPARE(zoneList(dialog)->currentText(), QStringLiteral("Greenwich Mean Time"));
 
-    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
-    QCOMPARE(FileBytes(), SettingsBytes("Zone=0", "12h", " ", "London", "New York City"));
+    QCOMPARE(fileBytes(), settingsBytes("Zone=0", "12h", " ", "London", "New York City"));
 }
 
 void SettingsDialogTest::okAppliesWritesAndRecomputes_data() {
@@ -460,19 +460,19 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes() {
     // The user has since picked other cities for both rows.
     session.display.setCities(QStringLiteral("Stockholm"), QStringLiteral("London"));
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
     if (byMouse)
-        ChooseByMouseAndOk(dialog, row);
+        chooseByMouseAndOk(dialog, row);
     else
-        ChooseByKeyboardAndOk(row);
+        chooseByKeyboardAndOk(row);
 
     QVERIFY(!dialog.isVisible());
     QVERIFY(!dialog.discarded());
-    QCOMPARE(ZoneList(dialog)->currentText(), QLatin1String(ZoneRows[row].label));
+    QCOMPARE(zoneList(dialog)->currentText(), QLatin1String(ZoneRows[row].label));
     QCOMPARE(session.state.zoneCode, code);
     QCOMPARE(session.state.zoneLine, zoneLine);
-    QCOMPARE(FileBytes(), SettingsBytes(qPrintable(zoneLine), "24h", " ", "Tokyo", "Cairo"));
+    QCOMPARE(fileBytes(), settingsBytes(qPrintable(zoneLine), "24h", " ", "Tokyo", "Cairo"));
     QCOMPARE(session.display.rows[0].hour, stockholmHour);
     QCOMPARE(session.display.rows[1].hour, londonHour);
     QCOMPARE(session.display.rows[0].minutes, QStringLiteral(":05"));
@@ -484,17 +484,17 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes() {
 
 void SettingsDialogTest::okWithoutChangeStillRewritesAndRecomputes() {
     Session session;
-    QCOMPARE(FileBytes(), DefaultFile);
+    QCOMPARE(fileBytes(), DefaultFile);
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
-    Press(Qt::Key_Space);
+    press(Qt::Key_Space);
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(session.state.zoneCode, 0);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
     // Only the fourth line tells the rewritten file from the default one.
-    QCOMPARE(FileBytes(), SettingsBytes("Zone=0", "12h", " ", "London", "New York City"));
+    QCOMPARE(fileBytes(), settingsBytes("Zone=0", "12h", " ", "London", "New York City"));
     QCOMPARE(session.display.rows[0].hour, QStringLiteral("14"));
     QCOMPARE(session.display.rows[1].hour, QStringLiteral("9"));
 }
@@ -503,10 +503,10 @@ void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
     Session session(StartupFile);
     const AppState before = session.state;
     auto dialog = std::make_unique<SettingsDialog>(session.state, session.engine, nullptr);
-    QVERIFY(Open(*dialog));
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Up);
-    QCOMPARE(ZoneList(*dialog)->currentText(), QStringLiteral("Greenwich Mean Time"));
+    QVERIFY(open(*dialog));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Up);
+    QCOMPARE(zoneList(*dialog)->currentText(), QStringLiteral("Greenwich Mean Time"));
 
     QVERIFY(dialog->close());
 
@@ -514,76 +514,76 @@ void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
     QVERIFY(!dialog->isVisible());
     QCOMPARE(session.state.zoneCode, before.zoneCode);
     QCOMPARE(session.state.zoneLine, before.zoneLine);
-    QCOMPARE(FileBytes(), StartupFile);
+    QCOMPARE(fileBytes(), StartupFile);
     QVERIFY(session.display.writes.isEmpty());
 
     // The opener replaces a discarded dialog by a new one.
     dialog = std::make_unique<SettingsDialog>(session.state, session.engine, nullptr);
-    QVERIFY(Open(*dialog));
-    QCOMPARE(ZoneList(*dialog)->currentText(), QStringLiteral("Central European Time (GMT +1.00)"));
+    QVERIFY(open(*dialog));
+    QCOMPARE(zoneList(*dialog)->currentText(), QStringLiteral("Central European Time (GMT +1.00)"));
 }
 
 void SettingsDialogTest::reopeningAfterOkKeepsListAndPlace() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
     const QPoint moved = dialog.pos() + QPoint(37, -21);
     dialog.move(moved);
-    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
 
     // Only the selection is set anew at the next opening.
     session.state.zoneCode = -5;
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
     QCOMPARE(dialog.pos(), moved);
-    QCOMPARE(Items(*ZoneList(dialog)), ExpectedLabels());
-    QCOMPARE(ZoneList(dialog)->currentText(), QStringLiteral("Eastern Time (GMT -5.00)"));
-    QCOMPARE(QApplication::focusWidget(), OkButton(dialog));
+    QCOMPARE(items(*zoneList(dialog)), expectedLabels());
+    QCOMPARE(zoneList(dialog)->currentText(), QStringLiteral("Eastern Time (GMT -5.00)"));
+    QCOMPARE(QApplication::focusWidget(), okButton(dialog));
 }
 
 void SettingsDialogTest::escapeDoesNothing() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
-    Press(Qt::Key_Escape); // on OK
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Down);
-    Press(Qt::Key_Escape); // in the list
+    press(Qt::Key_Escape); // on OK
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    press(Qt::Key_Escape); // in the list
 
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.discarded());
     QCOMPARE(session.state.zoneCode, 0);
-    QCOMPARE(FileBytes(), DefaultFile);
+    QCOMPARE(fileBytes(), DefaultFile);
     QVERIFY(session.display.writes.isEmpty());
 }
 
 void SettingsDialogTest::tabOrderStartsAtOk() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
-    QCOMPARE(QApplication::focusWidget(), OkButton(dialog));
-    Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), ZoneList(dialog));
-    Press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), OkButton(dialog));
+    QCOMPARE(QApplication::focusWidget(), okButton(dialog));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), zoneList(dialog));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), okButton(dialog));
 }
 
 void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Down);
-    Press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QCOMPARE(session.state.zoneCode, 0);
-    QCOMPARE(FileBytes(), DefaultFile);
+    QCOMPARE(fileBytes(), DefaultFile);
 
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(session.state.zoneCode, 1);
 }
@@ -597,13 +597,13 @@ void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
     };
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr, failingSave);
-    QVERIFY(Open(dialog));
-    Press(Qt::Key_Tab);
-    Press(Qt::Key_End);
-    Press(Qt::Key_Tab);
+    QVERIFY(open(dialog));
+    press(Qt::Key_Tab);
+    press(Qt::Key_End);
+    press(Qt::Key_Tab);
 
     watch.arm(dialog, session.state, session.display);
-    Press(Qt::Key_Space);
+    press(Qt::Key_Space);
 
     QCOMPARE(saves, 1);
     QVERIFY(watch.answered);
@@ -620,7 +620,7 @@ void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
     QVERIFY(!dialog.discarded());
     QCOMPARE(session.state.zoneCode, 2);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=2"));
-    QCOMPARE(FileBytes(), DefaultFile);
+    QCOMPARE(fileBytes(), DefaultFile);
 }
 
 void SettingsDialogTest::unwritableFileIsReportedWithTheSystemsReason() {
@@ -630,10 +630,10 @@ void SettingsDialogTest::unwritableFileIsReportedWithTheSystemsReason() {
     QVERIFY(QDir().mkdir(IniName));
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    QVERIFY(Open(dialog));
+    QVERIFY(open(dialog));
 
     watch.arm(dialog, session.state, session.display);
-    QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
 
     QVERIFY(watch.answered);
     const qsizetype reason = watch.text.indexOf(QLatin1String("Reason: "));

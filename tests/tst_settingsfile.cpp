@@ -43,32 +43,32 @@ char* toString(const Fields& fields) {
 
 const Fields Defaults{0, "Zone=0", "12h", "London", "New York City"};
 
-Fields FieldsOf(const AppState& state) {
+Fields fieldsOf(const AppState& state) {
     return {state.zoneCode, state.zoneLine, state.clockFormatLine, state.defaultCity1,
             state.defaultCity2};
 }
 
-Fields ReadFields() {
+Fields readFields() {
     AppState state;
     ReadSettings(state);
-    return FieldsOf(state);
+    return fieldsOf(state);
 }
 
 // A well-formed file with the given zone line and cities.
-QByteArray FileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2,
+QByteArray fileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2,
                     const QByteArray& clockFormat = "12h") {
-    return Lines(
+    return lines(
         {"[General Settings]", zoneLine, clockFormat, "", "[Default Cities]", city1, city2});
 }
 
-QByteArray Contents(const QString& name = SettingsFileName) {
+QByteArray contents(const QString& name = SettingsFileName) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray(); // null: no readable file
     return file.readAll();
 }
 
-bool Put(const QByteArray& bytes, const QString& name = SettingsFileName) {
+bool put(const QByteArray& bytes, const QString& name = SettingsFileName) {
     QFile file(name);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
@@ -82,14 +82,14 @@ struct EntryId {
     bool operator==(const EntryId&) const = default;
 };
 
-EntryId IdOf(const char* name) {
+EntryId idOf(const char* name) {
     struct stat info {};
     if (::lstat(name, &info) != 0)
         return {};
     return {true, info.st_mode, info.st_ino, QFileInfo(name).symLinkTarget()};
 }
 
-extern "C" void WatchdogFired(int) {
+extern "C" void watchdogFired(int) {
     const char message[] = "FAIL! a settings file operation blocked; the watchdog ended the test\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
     ::_exit(1);
@@ -111,7 +111,7 @@ enum class Special {
 };
 
 // A node for the null device inside the test's own folder (root only).
-bool MakeNullDevice(const char* name) {
+bool makeNullDevice(const char* name) {
     return ::mknod(name, S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
@@ -158,7 +158,7 @@ private:
 
 void TestSettingsFile::initTestCase() {
     struct sigaction action {};
-    action.sa_handler = &WatchdogFired;
+    action.sa_handler = &watchdogFired;
     QCOMPARE(::sigaction(SIGALRM, &action, nullptr), 0);
 }
 
@@ -171,7 +171,7 @@ void TestSettingsFile::init() {
 
 void TestSettingsFile::cleanup() {
     ::alarm(0);
-    SetSettingsWriter(nullptr);
+    setSettingsWriter(nullptr);
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;
@@ -278,84 +278,84 @@ void TestSettingsFile::readSettings_data() {
         QTest::newRow(name) << true << bytes << Defaults << DefaultFile;
     };
     const Fields tokyoCairo{-9, "Zone=-9", "24h", "Tokyo", "Cairo"};
-    const QByteArray tokyoCairoFile = FileWith("Zone=-9", "Tokyo", "Cairo", "24h");
+    const QByteArray tokyoCairoFile = fileWith("Zone=-9", "Tokyo", "Cairo", "24h");
 
     QTest::newRow("no file") << false << QByteArray() << Defaults << DefaultFile;
     keep("default file", DefaultFile, Defaults);
     keep("own zone and cities", tokyoCairoFile, tokyoCairo);
     repair("empty file", "");
     repair("six lines",
-           Lines({"[General Settings]", "Zone=1", "12h", "", "[Default Cities]", "Rome"}));
-    repair("zone line in lower case", FileWith("zone=1", "Tokyo", "Cairo"));
-    repair("zone line with a colon", FileWith("Zone:1", "Tokyo", "Cairo"));
-    repair("zone line shorter than its prefix", FileWith("Zone", "Tokyo", "Cairo"));
-    keep("blanks before the zone line skipped", FileWith("  Zone=1", "Tokyo", "Cairo"),
+           lines({"[General Settings]", "Zone=1", "12h", "", "[Default Cities]", "Rome"}));
+    repair("zone line in lower case", fileWith("zone=1", "Tokyo", "Cairo"));
+    repair("zone line with a colon", fileWith("Zone:1", "Tokyo", "Cairo"));
+    repair("zone line shorter than its prefix", fileWith("Zone", "Tokyo", "Cairo"));
+    keep("blanks before the zone line skipped", fileWith("  Zone=1", "Tokyo", "Cairo"),
          {1, "Zone=1", "12h", "Tokyo", "Cairo"});
-    keep("zone outside the table", FileWith("Zone=3", "Tokyo", "Cairo"),
+    keep("zone outside the table", fileWith("Zone=3", "Tokyo", "Cairo"),
          {0, "Zone=3", "12h", "Tokyo", "Cairo"});
-    keep("clock format 24", FileWith("Zone=2", "Tokyo", "Cairo", "24"),
+    keep("clock format 24", fileWith("Zone=2", "Tokyo", "Cairo", "24"),
          {2, "Zone=2", "24h", "Tokyo", "Cairo"});
-    keep("clock format other text carried", FileWith("Zone=2", "Tokyo", "Cairo", "24 "),
+    keep("clock format other text carried", fileWith("Zone=2", "Tokyo", "Cairo", "24 "),
          {2, "Zone=2", "24 ", "Tokyo", "Cairo"});
-    keep("ten lines", tokyoCairoFile + Lines({"Oslo", "Zone=1", "x"}), tokyoCairo);
+    keep("ten lines", tokyoCairoFile + lines({"Oslo", "Zone=1", "x"}), tokyoCairo);
     keep("comma splits the sixth line",
-         Lines({"[General Settings]", "Zone=0", "12h", "", "[Default Cities]", "Washington, DC",
+         lines({"[General Settings]", "Zone=0", "12h", "", "[Default Cities]", "Washington, DC",
                 "Tokyo"}),
          {0, "Zone=0", "12h", "Washington", "DC"});
     keep("any heading text",
-         Lines({"[Allgemein]", "Zone=1", "12h", "anything", "", "Rome", "Oslo"}),
+         lines({"[Allgemein]", "Zone=1", "12h", "anything", "", "Rome", "Oslo"}),
          {1, "Zone=1", "12h", "Rome", "Oslo"});
     keep("file as the settings dialog writes it",
-         Lines({"[General Settings]", "Zone=-5", "12h", " ", "[Default Cities]", "Tokyo", "Cairo"}),
+         lines({"[General Settings]", "Zone=-5", "12h", " ", "[Default Cities]", "Tokyo", "Cairo"}),
          {-5, "Zone=-5", "12h", "Tokyo", "Cairo"});
-    keep("LF line ends", FileWith("Zone=-9", "Tokyo", "Cairo", "24h").replace("\r\n", "\n"),
+    keep("LF line ends", fileWith("Zone=-9", "Tokyo", "Cairo", "24h").replace("\r\n", "\n"),
          tokyoCairo);
-    keep("CR line ends", FileWith("Zone=-9", "Tokyo", "Cairo", "24h").replace("\r\n", "\r"),
+    keep("CR line ends", fileWith("Zone=-9", "Tokyo", "Cairo", "24h").replace("\r\n", "\r"),
          tokyoCairo);
-    keep("no final line end", FileWith("Zone=-9", "Tokyo", "Cairo", "24h").chopped(2), tokyoCairo);
+    keep("no final line end", fileWith("Zone=-9", "Tokyo", "Cairo", "24h").chopped(2), tokyoCairo);
     keep("mixed line ends", "[General Settings]\nZone=-9\r24h\r\n\n[Default Cities]\rTokyo\nCairo",
          tokyoCairo);
-    keep("empty seventh line", FileWith("Zone=0", "Rome", ""), {0, "Zone=0", "12h", "Rome", ""});
+    keep("empty seventh line", fileWith("Zone=0", "Rome", ""), {0, "Zone=0", "12h", "Rome", ""});
     repair("seventh line of blanks without line end",
-           Lines({"[General Settings]", "Zone=0", "12h", "", "[Default Cities]", "Rome"}) + "   ");
-    keep("quoted city with a comma", FileWith("Zone=0", "\"Washington, DC\"", "Tokyo"),
+           lines({"[General Settings]", "Zone=0", "12h", "", "[Default Cities]", "Rome"}) + "   ");
+    keep("quoted city with a comma", fileWith("Zone=0", "\"Washington, DC\"", "Tokyo"),
          {0, "Zone=0", "12h", "Washington, DC", "Tokyo"});
-    keep("quoted city with leading blanks", FileWith("Zone=0", "\"  Rome\"", "Tokyo"),
+    keep("quoted city with leading blanks", fileWith("Zone=0", "\"  Rome\"", "Tokyo"),
          {0, "Zone=0", "12h", "  Rome", "Tokyo"});
-    keep("text after closing quote dropped", FileWith("Zone=0", "\"Rome\" (Italy)", "Tokyo"),
+    keep("text after closing quote dropped", fileWith("Zone=0", "\"Rome\" (Italy)", "Tokyo"),
          {0, "Zone=0", "12h", "Rome", "Tokyo"});
-    keep("unclosed quote runs to line end", FileWith("Zone=0", "\"Rome, Italy", "Tokyo"),
+    keep("unclosed quote runs to line end", fileWith("Zone=0", "\"Rome, Italy", "Tokyo"),
          {0, "Zone=0", "12h", "Rome, Italy", "Tokyo"});
-    keep("tabs and trailing blanks kept", FileWith("Zone=0", "\tOslo  ", "Tokyo"),
+    keep("tabs and trailing blanks kept", fileWith("Zone=0", "\tOslo  ", "Tokyo"),
          {0, "Zone=0", "12h", "\tOslo  ", "Tokyo"});
     keep("byte-order mark", "\xEF\xBB\xBF" + tokyoCairoFile, tokyoCairo);
-    keep("UTF-8 accents", FileWith("Zone=1", "Z\xC3\xBCrich", "S\xC3\xA3o Paulo"),
+    keep("UTF-8 accents", fileWith("Zone=1", "Z\xC3\xBCrich", "S\xC3\xA3o Paulo"),
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"S\u00E3o Paulo"_s});
-    keep("Windows-1252 accents", FileWith("Zone=1", "Z\xFCrich", "S\xE3o Paulo"),
+    keep("Windows-1252 accents", fileWith("Zone=1", "Z\xFCrich", "S\xE3o Paulo"),
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"S\u00E3o Paulo"_s});
-    keep("Windows-1252 0x80 to 0x9F", FileWith("Zone=1", "\x80 \x8A\x9F", "\x81\x9D"),
+    keep("Windows-1252 0x80 to 0x9F", fileWith("Zone=1", "\x80 \x8A\x9F", "\x81\x9D"),
          {1, "Zone=1", "12h", u"\u20AC \u0160\u0178"_s, u"\u0081\u009D"_s});
-    keep("each line decoded on its own", FileWith("Zone=1", "Z\xC3\xBCrich", "Malm\xF6"),
+    keep("each line decoded on its own", fileWith("Zone=1", "Z\xC3\xBCrich", "Malm\xF6"),
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"Malm\u00F6"_s});
     keep("invalid UTF-8 in a discarded item leaves the others",
-         "\xFF" + FileWith("Zone=1", "Z\xC3\xBCrich", "Oslo"),
+         "\xFF" + fileWith("Zone=1", "Z\xC3\xBCrich", "Oslo"),
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, "Oslo"});
-    keep("UTF-16 little-endian", Utf16(tokyoCairoFile, false), tokyoCairo);
-    keep("UTF-16 big-endian", Utf16(tokyoCairoFile, true), tokyoCairo);
-    keep("UTF-16 accents", Utf16(FileWith("Zone=1", "Z\xC3\xBCrich", "S\xC3\xA3o Paulo"), false),
+    keep("UTF-16 little-endian", utf16(tokyoCairoFile, false), tokyoCairo);
+    keep("UTF-16 big-endian", utf16(tokyoCairoFile, true), tokyoCairo);
+    keep("UTF-16 accents", utf16(fileWith("Zone=1", "Z\xC3\xBCrich", "S\xC3\xA3o Paulo"), false),
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"S\u00E3o Paulo"_s});
     keep("Windows-1252 text that begins like a UTF-16 mark", "\xFF\xFE" + tokyoCairoFile,
          tokyoCairo);
     keep("heading of 5,000 characters",
-         Lines({"[" + QByteArray(5000, 'x') + "]", "Zone=-9", "24h", "", "[Default Cities]",
+         lines({"[" + QByteArray(5000, 'x') + "]", "Zone=-9", "24h", "", "[Default Cities]",
                 "Tokyo", "Cairo"}),
          tokyoCairo);
     keep("separator of 20,000 blanks",
-         Lines({"[General Settings]", "Zone=-9", "24h", QByteArray(20000, ' '), "[Default Cities]",
+         lines({"[General Settings]", "Zone=-9", "24h", QByteArray(20000, ' '), "[Default Cities]",
                 "Tokyo", "Cairo"}),
          tokyoCairo);
     keep("second heading of 100,000 characters",
-         Lines({"[General Settings]", "Zone=-9", "24h", "", QByteArray(100000, 'x'), "Tokyo",
+         lines({"[General Settings]", "Zone=-9", "24h", "", QByteArray(100000, 'x'), "Tokyo",
                 "Cairo"}),
          tokyoCairo);
     // A file longer than the read may hold good cities beyond it: never replaced.
@@ -363,33 +363,33 @@ void TestSettingsFile::readSettings_data() {
         QTest::newRow(name) << true << bytes << Defaults << bytes;
     };
     untouched("heading beyond the whole read",
-              Lines({QByteArray(MaxSettingsFileBytes, 'x'), "Zone=-9", "24h", "",
+              lines({QByteArray(MaxSettingsFileBytes, 'x'), "Zone=-9", "24h", "",
                      "[Default Cities]", "Tokyo", "Cairo"}));
     untouched("separator beyond the whole read",
-              Lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
+              lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
                      "[Default Cities]", "Tokyo", "Cairo"}));
     untouched("last city cut off by the whole read",
-              Lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
+              lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
                      "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
     repair("bad zone line before the end of the whole read",
-           Lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
+           lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
                   "[Default Cities]", "Tokyo", "Cairo"}));
     repair("city longer than an item cut off by the whole read",
-           Lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
+           lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
                   QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
-    keep("truncated UTF-8 sequence", FileWith("Zone=1", "Oslo\xC3", "Rome"),
+    keep("truncated UTF-8 sequence", fileWith("Zone=1", "Oslo\xC3", "Rome"),
          {1, "Zone=1", "12h", u"Oslo\u00C3"_s, "Rome"});
-    keep("overlong UTF-8 form", FileWith("Zone=1", "a\xC0\xAF", "Rome"),
+    keep("overlong UTF-8 form", fileWith("Zone=1", "a\xC0\xAF", "Rome"),
          {1, "Zone=1", "12h", u"a\u00C0\u00AF"_s, "Rome"});
-    keep("UTF-8 encoded surrogate", FileWith("Zone=1", "a\xED\xA0\x80", "Rome"),
+    keep("UTF-8 encoded surrogate", fileWith("Zone=1", "a\xED\xA0\x80", "Rome"),
          {1, "Zone=1", "12h", u"a\u00ED\u00A0\u20AC"_s, "Rome"});
-    keep("4096-character city", FileWith("Zone=0", QByteArray(4096, 'x'), "Rome"),
+    keep("4096-character city", fileWith("Zone=0", QByteArray(4096, 'x'), "Rome"),
          {0, "Zone=0", "12h", QString(4096, u'x'), "Rome"});
     keep("4096 two-byte characters",
-         FileWith("Zone=0", QByteArray("\xC3\xA9").repeated(4096), "Rome"),
+         fileWith("Zone=0", QByteArray("\xC3\xA9").repeated(4096), "Rome"),
          {0, "Zone=0", "12h", QString(4096, QChar(0xE9)), "Rome"});
-    repair("4097-character city", FileWith("Zone=0", QByteArray(4097, 'x'), "Rome"));
-    repair("4097 Windows-1252 characters", FileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"));
+    repair("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"));
+    repair("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"));
     repair("one line of a megabyte", QByteArray(1 << 20, 'x'));
     repair("NUL bytes only", QByteArray(64, '\0'));
     QByteArray everyByte;
@@ -404,20 +404,20 @@ void TestSettingsFile::readSettings() {
     QFETCH(Fields, fields);
     QFETCH(QByteArray, after);
     if (present)
-        QVERIFY(Put(before));
-    QCOMPARE(ReadFields(), fields);
-    QCOMPARE(Contents(), after);
+        QVERIFY(put(before));
+    QCOMPARE(readFields(), fields);
+    QCOMPARE(contents(), after);
 }
 
 void TestSettingsFile::defaultFileIsExact() {
-    QVERIFY(Put(QByteArray(500, 'x')));
+    QVERIFY(put(QByteArray(500, 'x')));
     QVERIFY(WriteDefaultSettings());
-    QCOMPARE(Contents().size(), 76);
-    QCOMPARE(Contents(), DefaultFile);
+    QCOMPARE(contents().size(), 76);
+    QCOMPARE(contents(), DefaultFile);
 }
 
 void TestSettingsFile::writeSettingsLayout() {
-    QVERIFY(Put(DefaultFile + QByteArray(500, 'x')));
+    QVERIFY(put(DefaultFile + QByteArray(500, 'x')));
     AppState state;
     state.zoneLine = "Zone=-5";
     state.clockFormatLine = "24h";
@@ -427,7 +427,7 @@ void TestSettingsFile::writeSettingsLayout() {
     const SaveResult saved = WriteSettings(state);
     QVERIFY(saved.ok);
     QVERIFY(saved.error.isEmpty());
-    QCOMPARE(Contents(), QByteArray("[General Settings]\r\nZone=-5\r\n24h\r\n \r\n"
+    QCOMPARE(contents(), QByteArray("[General Settings]\r\nZone=-5\r\n24h\r\n \r\n"
                                     "[Default Cities]\r\nZ\xC3\xBCrich\r\nNew York City\r\n"));
 }
 
@@ -456,8 +456,8 @@ void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded() {
     state.defaultCity1 = city;
     state.defaultCity2 = "Oslo";
     QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(Contents().split('\n').value(5), line + "\r");
-    QCOMPARE(ReadFields().defaultCity1, city);
+    QCOMPARE(contents().split('\n').value(5), line + "\r");
+    QCOMPARE(readFields().defaultCity1, city);
 }
 
 void TestSettingsFile::writtenFileReadsBack() {
@@ -468,7 +468,7 @@ void TestSettingsFile::writtenFileReadsBack() {
     state.defaultCity1 = u"S\u00E3o Paulo"_s;
     state.defaultCity2 = "Washington, DC";
     QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(ReadFields(), (Fields{-9, "Zone=-9", "24h", u"S\u00E3o Paulo"_s, "Washington, DC"}));
+    QCOMPARE(readFields(), (Fields{-9, "Zone=-9", "24h", u"S\u00E3o Paulo"_s, "Washington, DC"}));
 }
 
 void TestSettingsFile::specialFileIsNeverTouched_data() {
@@ -513,13 +513,13 @@ void TestSettingsFile::specialFileIsNeverTouched() {
         allowed_ << "folder";
         break;
     case Special::Device:
-        if (!MakeNullDevice(SettingsFileName))
+        if (!makeNullDevice(SettingsFileName))
             QSKIP("creating a device node needs root");
         break;
     case Special::LinkToDevice:
         // Never a link to a system device as root: a fault here would replace it.
         if (::geteuid() == 0) {
-            QVERIFY(MakeNullDevice("device"));
+            QVERIFY(makeNullDevice("device"));
             QCOMPARE(::symlink("device", SettingsFileName), 0);
             allowed_ << "device";
         } else {
@@ -533,11 +533,11 @@ void TestSettingsFile::specialFileIsNeverTouched() {
         QCOMPARE(::symlink(SettingsFileName, SettingsFileName), 0);
         break;
     }
-    const EntryId before = IdOf(SettingsFileName);
-    const EntryId pipeBefore = IdOf("pipe");
-    const EntryId deviceBefore = IdOf("device");
+    const EntryId before = idOf(SettingsFileName);
+    const EntryId pipeBefore = idOf("pipe");
+    const EntryId deviceBefore = idOf("device");
 
-    QCOMPARE(ReadFields(), Defaults);
+    QCOMPARE(readFields(), Defaults);
     QVERIFY(!WriteDefaultSettings());
     AppState state;
     state.zoneLine = "Zone=1";
@@ -545,9 +545,9 @@ void TestSettingsFile::specialFileIsNeverTouched() {
     QVERIFY(!saved.ok);
     QVERIFY(!saved.error.isEmpty());
 
-    QCOMPARE(IdOf(SettingsFileName), before);
-    QCOMPARE(IdOf("pipe"), pipeBefore);
-    QCOMPARE(IdOf("device"), deviceBefore);
+    QCOMPARE(idOf(SettingsFileName), before);
+    QCOMPARE(idOf("pipe"), pipeBefore);
+    QCOMPARE(idOf("device"), deviceBefore);
     QVERIFY(!QFileInfo::exists("missing.ini"));
     if (special == Special::Folder || special == Special::LinkToFolder)
         QVERIFY(QDir(SettingsFileName).isEmpty());
@@ -558,22 +558,22 @@ void TestSettingsFile::specialFileIsNeverTouched() {
 void TestSettingsFile::linkToSettingsFileStaysLink() {
     allowed_ << "store";
     QVERIFY(QDir().mkdir("store"));
-    const QByteArray own = FileWith("Zone=-9", "Tokyo", "Cairo", "24h");
-    QVERIFY(Put(own, "store/real.ini"));
+    const QByteArray own = fileWith("Zone=-9", "Tokyo", "Cairo", "24h");
+    QVERIFY(put(own, "store/real.ini"));
     QCOMPARE(::symlink("store/real.ini", SettingsFileName), 0);
-    const EntryId link = IdOf(SettingsFileName);
+    const EntryId link = idOf(SettingsFileName);
 
     AppState state;
     ReadSettings(state);
-    QCOMPARE(FieldsOf(state), (Fields{-9, "Zone=-9", "24h", "Tokyo", "Cairo"}));
-    QCOMPARE(Contents("store/real.ini"), own);
+    QCOMPARE(fieldsOf(state), (Fields{-9, "Zone=-9", "24h", "Tokyo", "Cairo"}));
+    QCOMPARE(contents("store/real.ini"), own);
 
     for (const char* zoneLine : {"Zone=1", "Zone=2"}) {
         state.zoneLine = QLatin1String(zoneLine);
         QVERIFY(WriteSettings(state).ok);
-        QCOMPARE(Contents("store/real.ini"),
-                 FileWith(zoneLine, "Tokyo", "Cairo", "24h").replace("\r\n\r\n", "\r\n \r\n"));
-        QCOMPARE(IdOf(SettingsFileName), link);
+        QCOMPARE(contents("store/real.ini"),
+                 fileWith(zoneLine, "Tokyo", "Cairo", "24h").replace("\r\n\r\n", "\r\n \r\n"));
+        QCOMPARE(idOf(SettingsFileName), link);
     }
     QCOMPARE(QDir("store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"real.ini"});
@@ -586,14 +586,14 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten_data() {
     QTest::addColumn<QByteArray>("target");   // what the link leads to at start-up
     QTest::addColumn<QByteArray>("turnedTo"); // empty: the link stays as it was
     QTest::newRow("notes") << QByteArray("notes\r\n") << QByteArray();
-    QTest::newRow("damaged settings") << FileWith("zone=1", "Tokyo", "Cairo") << QByteArray();
+    QTest::newRow("damaged settings") << fileWith("zone=1", "Tokyo", "Cairo") << QByteArray();
     QTest::newRow("empty file") << QByteArray("") << QByteArray();
     QTest::newRow("good settings, then turned to notes")
-        << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+        << fileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
     // The same path text, another file behind it: what a link turned while
     // start-up was reading leaves too.
     QTest::newRow("good settings, then notes put in their place")
-        << FileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+        << fileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
 }
 
 void TestSettingsFile::linkToOtherFileIsNeverWritten() {
@@ -601,15 +601,15 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten() {
     QFETCH(QByteArray, turnedTo);
     allowed_ << "home";
     QVERIFY(QDir().mkdir("home"));
-    QVERIFY(Put(target, "home/notes.txt"));
+    QVERIFY(put(target, "home/notes.txt"));
     QCOMPARE(::symlink("home/notes.txt", SettingsFileName), 0);
 
     AppState state;
     ReadSettings(state);
     if (turnedTo.isEmpty()) {
-        QCOMPARE(FieldsOf(state), Defaults);
+        QCOMPARE(fieldsOf(state), Defaults);
     } else {
-        QVERIFY(Put(turnedTo, "home/other.txt"));
+        QVERIFY(put(turnedTo, "home/other.txt"));
         if (QByteArray(QTest::currentDataTag()).contains("in their place")) {
             QCOMPARE(::rename("home/other.txt", "home/notes.txt"), 0);
         } else {
@@ -618,22 +618,22 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten() {
         }
         target = turnedTo;
     }
-    const EntryId link = IdOf(SettingsFileName);
+    const EntryId link = idOf(SettingsFileName);
     const QString linked = QFileInfo(SettingsFileName).symLinkTarget();
-    QCOMPARE(Contents(linked), target);
+    QCOMPARE(contents(linked), target);
 
     const SaveResult saved = WriteSettings(state);
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains("symbolic link"), qPrintable(saved.error));
-    QCOMPARE(Contents(linked), target);
-    QCOMPARE(IdOf(SettingsFileName), link);
+    QCOMPARE(contents(linked), target);
+    QCOMPARE(idOf(SettingsFileName), link);
 }
 
 // A start-up that found the file but could not open it (here: no descriptor
 // left) never saves the default cities over the user's own.
 void TestSettingsFile::unreadFileIsNeverWrittenOver() {
-    const QByteArray own = FileWith("Zone=-9", "Tokyo", "Cairo", "24h");
-    QVERIFY(Put(own));
+    const QByteArray own = fileWith("Zone=-9", "Tokyo", "Cairo", "24h");
+    QVERIFY(put(own));
     AppState state;
     {
         rlimit limit{};
@@ -651,33 +651,33 @@ void TestSettingsFile::unreadFileIsNeverWrittenOver() {
         ::setrlimit(RLIMIT_NOFILE, &saved);
         QCOMPARE(error, EMFILE);
     }
-    QCOMPARE(FieldsOf(state), Defaults);
-    QCOMPARE(Contents(), own);
+    QCOMPARE(fieldsOf(state), Defaults);
+    QCOMPARE(contents(), own);
 
     const SaveResult saved = WriteSettings(state);
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains("could not be read"), qPrintable(saved.error));
     QVERIFY2(saved.error.contains(qt_error_string(EMFILE)), qPrintable(saved.error));
-    QCOMPARE(Contents(), own);
+    QCOMPARE(contents(), own);
 
     // Once the file is gone there is nothing left to lose.
     QVERIFY(QFile::remove(SettingsFileName));
     QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(Contents().left(28), QByteArray("[General Settings]\r\nZone=0\r\n"));
+    QCOMPARE(contents().left(28), QByteArray("[General Settings]\r\nZone=0\r\n"));
 }
 
 // The user's cities may lie past what start-up reads: OK says why it keeps the file.
 void TestSettingsFile::tooLongFileIsNeverWrittenOver() {
-    const QByteArray own = Lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
+    const QByteArray own = lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
                                   "[Default Cities]", "Tokyo", "Cairo"});
-    QVERIFY(Put(own));
+    QVERIFY(put(own));
     AppState state;
     ReadSettings(state);
-    QCOMPARE(FieldsOf(state), Defaults);
+    QCOMPARE(fieldsOf(state), Defaults);
     const SaveResult saved = WriteSettings(state);
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains("too long to read"), qPrintable(saved.error));
-    QVERIFY(Contents() == own);
+    QVERIFY(contents() == own);
 }
 
 void TestSettingsFile::permissions_data() {
@@ -688,8 +688,8 @@ void TestSettingsFile::permissions_data() {
     QTest::addColumn<QByteArray>("after"); // what the file holds after the read
     QTest::addColumn<bool>("writeOk");
 
-    const QByteArray damaged = FileWith("zone=1", "Tokyo", "Cairo");
-    const QByteArray good = FileWith("Zone=1", "Tokyo", "Cairo");
+    const QByteArray damaged = fileWith("zone=1", "Tokyo", "Cairo");
+    const QByteArray good = fileWith("Zone=1", "Tokyo", "Cairo");
     const Fields goodFields{1, "Zone=1", "12h", "Tokyo", "Cairo"};
     QTest::newRow("read-only folder without a file")
         << QByteArray() << 0 << 0555 << Defaults << QByteArray() << false;
@@ -712,11 +712,11 @@ void TestSettingsFile::permissions() {
     QFETCH(QByteArray, after);
     QFETCH(bool, writeOk);
     if (!before.isNull()) {
-        QVERIFY(Put(before));
-        QVERIFY(HandOver(SettingsFileName));
+        QVERIFY(put(before));
+        QVERIFY(handOver(SettingsFileName));
         QCOMPARE(::chmod(SettingsFileName, mode_t(fileMode)), 0);
     }
-    QVERIFY(HandOver("."));
+    QVERIFY(handOver("."));
     QCOMPARE(::chmod(".", mode_t(folderMode)), 0);
 
     // As the program does: the start-up read, then a save from the same state.
@@ -728,8 +728,8 @@ void TestSettingsFile::permissions() {
                   "permissions, so these cases cannot be checked");
         ReadSettings(state);
     }
-    QCOMPARE(FieldsOf(state), fields);
-    QCOMPARE(Contents(), after);
+    QCOMPARE(fieldsOf(state), fields);
+    QCOMPARE(contents(), after);
 
     state.zoneLine = "Zone=1";
     state.defaultCity1 = "Rome";
@@ -742,14 +742,14 @@ void TestSettingsFile::permissions() {
     QCOMPARE(saved.error.isEmpty(), writeOk);
     if (!writeOk) {
         QVERIFY2(saved.error.contains(qt_error_string(EACCES)), qPrintable(saved.error));
-        QCOMPARE(Contents(), after);
+        QCOMPARE(contents(), after);
     }
 }
 
 void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
-    const QByteArray old = FileWith("Zone=2", "Tokyo", "Cairo");
-    QVERIFY(Put(old));
-    SetSettingsWriter([](int fd, const QByteArray& bytes) {
+    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(old));
+    setSettingsWriter([](int fd, const QByteArray& bytes) {
         [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), bytes.size() / 2);
         return QStringLiteral("No space left on device");
     });
@@ -758,20 +758,20 @@ void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
     const SaveResult saved = WriteSettings(state);
     QVERIFY(!saved.ok);
     QCOMPARE(saved.error, QStringLiteral("No space left on device"));
-    QCOMPARE(Contents(), old);
+    QCOMPARE(contents(), old);
 
     // The repair fails the same way: start with the defaults, file untouched.
-    const QByteArray damaged = FileWith("zone=2", "Tokyo", "Cairo");
-    QVERIFY(Put(damaged));
-    QCOMPARE(ReadFields(), Defaults);
-    QCOMPARE(Contents(), damaged);
+    const QByteArray damaged = fileWith("zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(damaged));
+    QCOMPARE(readFields(), Defaults);
+    QCOMPARE(contents(), damaged);
 }
 
 // A real failing write, which also works as root: a file-size limit makes the
 // system refuse the bytes as a full disk would.
 void TestSettingsFile::fileSizeLimitKeepsOldFile() {
-    const QByteArray old = FileWith("Zone=2", "Tokyo", "Cairo");
-    QVERIFY(Put(old));
+    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(old));
     rlimit limit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit saved = limit;
@@ -786,7 +786,7 @@ void TestSettingsFile::fileSizeLimitKeepsOldFile() {
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
-    QCOMPARE(Contents(), old);
+    QCOMPARE(contents(), old);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

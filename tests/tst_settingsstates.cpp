@@ -44,15 +44,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray FileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2) {
-    return Lines({"[General Settings]", zoneLine, "12h", "", "[Default Cities]", city1, city2});
+QByteArray fileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2) {
+    return lines({"[General Settings]", zoneLine, "12h", "", "[Default Cities]", city1, city2});
 }
 
 // Tokyo and Cairo on Greenwich time: the file most cases start from.
-const QByteArray TokyoCairo = FileWith("Zone=0", "Tokyo", "Cairo");
+const QByteArray TokyoCairo = fileWith("Zone=0", "Tokyo", "Cairo");
 
 // The file as the settings dialog's OK writes it for Tokyo and Cairo.
-QByteArray SavedTokyoCairo(const QByteArray& zoneLine) {
+QByteArray savedTokyoCairo(const QByteArray& zoneLine) {
     return "[General Settings]\r\n" + zoneLine +
            "\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n";
 }
@@ -126,7 +126,7 @@ struct Entry {
 
 using Listing = std::map<QString, Entry>;
 
-Listing ListFolder(const QString& root) {
+Listing listFolder(const QString& root) {
     Listing listing;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -153,7 +153,7 @@ Listing ListFolder(const QString& root) {
     return listing;
 }
 
-QString Differences(const Listing& before, const Listing& after) {
+QString differences(const Listing& before, const Listing& after) {
     QStringList lines;
     for (const auto& [name, entry] : before) {
         const auto found = after.find(name);
@@ -179,7 +179,7 @@ public:
     };
 
     explicit FolderWatch(const QString& root) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        constexpr uint32_t mask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
+        constexpr uint32_t Mask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
                                   IN_MOVED_TO | IN_OPEN | IN_CLOSE_WRITE | IN_EXCL_UNLINK;
         QStringList folders{root};
         QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
@@ -187,7 +187,7 @@ public:
         while (it.hasNext())
             folders << it.next();
         for (const QString& folder : folders)
-            ok_ = ok_ && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), mask) >= 0;
+            ok_ = ok_ && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), Mask) >= 0;
     }
     ~FolderWatch() { ::close(fd_); }
     FolderWatch(const FolderWatch&) = delete;
@@ -215,7 +215,7 @@ private:
     bool ok_ = true;
 };
 
-QString Describe(const QList<FolderWatch::Event>& events) {
+QString describe(const QList<FolderWatch::Event>& events) {
     QStringList texts;
     for (const FolderWatch::Event& event : events)
         texts << QStringLiteral("%1 (0x%2)").arg(event.name).arg(event.mask, 0, 16);
@@ -225,7 +225,7 @@ QString Describe(const QList<FolderWatch::Event>& events) {
 // The settings file under its own name or a link's target name, the atomic
 // writer's named temporary beside it, or its unnamed one (which the system
 // reports by inode number and which never gets a name in the folder).
-bool IsSettingsFileName(const QString& name, const QStringList& finalNames) {
+bool isSettingsFileName(const QString& name, const QStringList& finalNames) {
     static const QRegularExpression unnamed(u"^#\\d+$"_s);
     if (unnamed.match(name).hasMatch())
         return true;
@@ -238,14 +238,14 @@ bool IsSettingsFileName(const QString& name, const QStringList& finalNames) {
     return false;
 }
 
-bool Put(const QString& name, const QByteArray& bytes) {
+bool put(const QString& name, const QByteArray& bytes) {
     QFile file(name);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
 
 // Large files go straight out in chunks, never whole in memory.
-bool PutRepeated(const char* name, const QByteArray& head, const QByteArray& chunk, int count) {
+bool putRepeated(const char* name, const QByteArray& head, const QByteArray& chunk, int count) {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -255,7 +255,7 @@ bool PutRepeated(const char* name, const QByteArray& head, const QByteArray& chu
     return ::close(fd) == 0 && ok;
 }
 
-qint64 BytesReadSoFar() {
+qint64 bytesReadSoFar() {
     QFile io(u"/proc/self/io"_s);
     if (!io.open(QIODevice::ReadOnly))
         return -1;
@@ -272,7 +272,7 @@ char watchdogCase[256] = "";
 char mountedDisk[4096] = "";
 constexpr unsigned WatchdogSeconds = 60;
 
-extern "C" void WatchdogFired(int) {
+extern "C" void watchdogFired(int) {
     if (mountedDisk[0])
         ::umount2(mountedDisk, MNT_DETACH);
     const char head[] = "FAIL! settingsstates: the program blocked in case \"";
@@ -283,12 +283,12 @@ extern "C" void WatchdogFired(int) {
     ::_exit(1);
 }
 
-TimeSample FixedTime() {
+TimeSample fixedTime() {
     return TimeSample{u"14:05:09"_s, LocaleClock{}};
 }
 
 // Help never starts a real viewer here.
-HelpLauncher InertHelp() {
+HelpLauncher inertHelp() {
     return {[](const QString&) { return QString(); },
             [](const QString&, const QStringList&) { return false; },
             [](const QUrl&) { return false; }};
@@ -296,7 +296,7 @@ HelpLauncher InertHelp() {
 
 // Half the bytes reach the disk before it is full, so a writer that is not
 // atomic would leave a cut-off file.
-QString NoSpaceWriter(int fd, const QByteArray& bytes) {
+QString noSpaceWriter(int fd, const QByteArray& bytes) {
     [[maybe_unused]] const ssize_t written =
         ::write(fd, bytes.constData(), size_t(bytes.size() / 2));
     return qt_error_string(ENOSPC);
@@ -346,7 +346,7 @@ private:
 
 void TstSettingsStates::initTestCase() {
     struct sigaction action {};
-    action.sa_handler = &WatchdogFired;
+    action.sa_handler = &watchdogFired;
     QCOMPARE(::sigaction(SIGALRM, &action, nullptr), 0);
     startDir_ = QDir::currentPath();
 
@@ -356,7 +356,7 @@ void TstSettingsStates::initTestCase() {
     QVERIFY(QDir::setCurrent(warmUp.path()));
     AppState state;
     {
-        Zonari zonari(state, FixedTime, InertHelp());
+        Zonari zonari(state, fixedTime, inertHelp());
         zonari.Main(QString());
     }
     QVERIFY(QDir::setCurrent(startDir_));
@@ -374,7 +374,7 @@ void TstSettingsStates::init() {
 
 void TstSettingsStates::cleanup() {
     zonari_.reset();
-    SetSettingsWriter(nullptr);
+    setSettingsWriter(nullptr);
     if (fifoWriter_ >= 0)
         ::close(fifoWriter_);
     fifoWriter_ = -1;
@@ -429,7 +429,7 @@ void TstSettingsStates::startAndSave_data() {
     for (char& byte : noise)
         byte = char(random.bounded(256));
     repaired("random binary", noise);
-    kept("NUL byte inside a city name", FileWith("Zone=0", QByteArray("Lon\0don", 7), "Cairo"),
+    kept("NUL byte inside a city name", fileWith("Zone=0", QByteArray("Lon\0don", 7), "Cairo"),
          {QString::fromLatin1("Lon\0don", 7), "--", "Cairo", "16"});
     kept("UTF-8 byte-order mark", "\xEF\xBB\xBF" + TokyoCairo, TokyoCairoRows);
     kept("only CR line ends", QByteArray(TokyoCairo).replace("\r\n", "\r"), TokyoCairoRows);
@@ -437,46 +437,46 @@ void TstSettingsStates::startAndSave_data() {
     start("a million lines after the seven", Arrange::MillionLines, {}, TokyoCairoRows,
           Outcome::Kept);
     repaired("a million empty lines", QByteArray("\r\n").repeated(1000000));
-    kept("invalid UTF-8: Windows-1252 accents", FileWith("Zone=0", "Z\xFCrich", "S\xE3o Paulo"),
+    kept("invalid UTF-8: Windows-1252 accents", fileWith("Zone=0", "Z\xFCrich", "S\xE3o Paulo"),
          {u"Z\u00FCrich"_s, "--", u"S\u00E3o Paulo"_s, "--"});
     kept("city names with markup and an ampersand",
-         FileWith("Zone=0", "<b>Tokyo</b>", "Cairo & Giza"),
+         fileWith("Zone=0", "<b>Tokyo</b>", "Cairo & Giza"),
          {"<b>Tokyo</b>", "--", "Cairo & Giza", "--"});
-    kept("city name with a tab", FileWith("Zone=0", "Tokyo\tJapan", "Cairo"),
+    kept("city name with a tab", fileWith("Zone=0", "Tokyo\tJapan", "Cairo"),
          {"Tokyo\tJapan", "--", "Cairo", "16"});
     const QByteArray longName = "Tokyo " + QByteArray(194, 'x');
-    kept("city name of 200 characters", FileWith("Zone=0", "Cairo", longName),
+    kept("city name of 200 characters", fileWith("Zone=0", "Cairo", longName),
          {"Cairo", "16", QString::fromLatin1(longName), "--"});
     special("FIFO", Arrange::Fifo);
     special("link to a FIFO", Arrange::LinkToFifo);
     special("link to a folder", Arrange::LinkToFolder);
     start("link to a regular file", Arrange::LinkToFile, TokyoCairo, TokyoCairoRows, Outcome::Kept);
     start("link to a damaged regular file", Arrange::LinkToFile,
-          FileWith("zone=0", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
+          fileWith("zone=0", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
     start("link to a file of notes", Arrange::LinkToFile, "notes\r\n", Defaults, Outcome::Kept);
     special("dangling link", Arrange::Dangling);
     special("device node", Arrange::Device);
     special("folder named ZONARI.INI", Arrange::Folder);
     start("read-only file with a bad zone line", Arrange::ReadOnlyFile,
-          FileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
+          fileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
     start("read-only folder without a file", Arrange::ReadOnlyFolder, {}, Defaults,
           Outcome::NotThere);
     start("write-only file", Arrange::WriteOnlyFile, TokyoCairo, Defaults, Outcome::Kept);
     kept("heading of 5,000 characters",
-         Lines({"[" + QByteArray(5000, 'x') + "]", "Zone=0", "12h", "", "[Default Cities]", "Tokyo",
+         lines({"[" + QByteArray(5000, 'x') + "]", "Zone=0", "12h", "", "[Default Cities]", "Tokyo",
                 "Cairo"}),
          TokyoCairoRows);
     kept("separator line of 20,000 blanks",
-         Lines({"[General Settings]", "Zone=0", "12h", QByteArray(20000, ' '), "[Default Cities]",
+         lines({"[General Settings]", "Zone=0", "12h", QByteArray(20000, ' '), "[Default Cities]",
                 "Tokyo", "Cairo"}),
          TokyoCairoRows);
-    const QByteArray mixed = FileWith("Zone=0", "S\xC3\xA3o Paulo", "Z\xFCrich");
+    const QByteArray mixed = fileWith("Zone=0", "S\xC3\xA3o Paulo", "Z\xFCrich");
     const Rows mixedRows{u"S\u00E3o Paulo"_s, "--", u"Z\u00FCrich"_s, "--"};
     kept("a UTF-8 line beside a Windows-1252 line", mixed, mixedRows);
-    kept("UTF-16 little-endian with a byte-order mark", Utf16(TokyoCairo, false), TokyoCairoRows);
-    kept("UTF-16 big-endian with a byte-order mark", Utf16(TokyoCairo, true), TokyoCairoRows);
+    kept("UTF-16 little-endian with a byte-order mark", utf16(TokyoCairo, false), TokyoCairoRows);
+    kept("UTF-16 big-endian with a byte-order mark", utf16(TokyoCairo, true), TokyoCairoRows);
     start("read-only folder with a bad zone line", Arrange::ReadOnlyFolder,
-          FileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
+          fileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
 
     const auto running = [](const char* name, During during, Outcome outcome,
                             const QByteArray& after, const QString& message) {
@@ -492,11 +492,11 @@ void TstSettingsStates::startAndSave_data() {
     startThenOk("link to a file of notes, then OK", Arrange::LinkToFile, "notes\r\n",
                 DefaultsChosenRows, Outcome::Kept, {}, u"symbolic link"_s);
     startThenOk("link to a good file, then OK", Arrange::LinkToFile, TokyoCairo,
-                TokyoCairoChosenRows, Outcome::Becomes, SavedTokyoCairo("Zone=1"), {});
+                TokyoCairoChosenRows, Outcome::Becomes, savedTokyoCairo("Zone=1"), {});
     startThenOk("write-only file, then OK", Arrange::WriteOnlyFile, TokyoCairo, DefaultsChosenRows,
                 Outcome::Kept, {}, u"could not be read"_s);
     startThenOk("separator longer than the whole read, then OK", Arrange::File,
-                Lines({"[General Settings]", "Zone=0", "12h", QByteArray(5 << 20, ' '),
+                lines({"[General Settings]", "Zone=0", "12h", QByteArray(5 << 20, ' '),
                        "[Default Cities]", "Tokyo", "Cairo"}),
                 DefaultsChosenRows, Outcome::Kept, {}, u"too long to read"_s);
     startThenOk("a UTF-8 line beside a Windows-1252 line, then OK", Arrange::File, mixed, mixedRows,
@@ -507,16 +507,16 @@ void TstSettingsStates::startAndSave_data() {
     running("working folder deleted while running, then OK", During::RemoveFolder,
             Outcome::NotThere, {}, u"no longer exists"_s);
     running("file removed while running, then OK", During::Remove, Outcome::Becomes,
-            SavedTokyoCairo("Zone=1"), {});
+            savedTokyoCairo("Zone=1"), {});
     running("file replaced while running, then OK", During::Replace, Outcome::Becomes,
-            SavedTokyoCairo("Zone=1"), {});
+            savedTokyoCairo("Zone=1"), {});
     running("file replaced by a FIFO while running, then OK", During::ReplaceByFifo,
             Outcome::NotThere, {}, u"not a regular file"_s);
     // One page of the small disk exactly, and one byte more once saved (the
     // fourth line gets its blank): a writer that truncated the file in place
     // would free that page, then run out of room half way.
     QByteArray onePage =
-        Lines({"[General Settings]", "Zone=0", "12h", "", "[Default Cities]", "Tokyo", "Cairo"});
+        lines({"[General Settings]", "Zone=0", "12h", "", "[Default Cities]", "Tokyo", "Cairo"});
     onePage.insert(onePage.indexOf("12h") + 3, QByteArray(4096 - onePage.size(), ' '));
     QTest::newRow("disk full while saving")
         << Arrange::File << onePage << During::FullDisk << TokyoCairoChosenRows << Outcome::Kept
@@ -540,10 +540,10 @@ void TstSettingsStates::startAndSave() {
     if (!skipReason_.isEmpty())
         QSKIP(qPrintable(skipReason_));
 
-    Listing before = ListFolder(root_);
+    Listing before = listFolder(root_);
     FolderWatch watch(root_);
     QVERIFY(watch.ok());
-    zonari_ = std::make_unique<Zonari>(state_, FixedTime, InertHelp());
+    zonari_ = std::make_unique<Zonari>(state_, fixedTime, inertHelp());
 
     // The permission cases start and save as an ordinary user, since root
     // reads and writes any file; the test looks on as itself.
@@ -558,11 +558,11 @@ void TstSettingsStates::startAndSave() {
         step();
         return true;
     };
-    const qint64 readBefore = BytesReadSoFar();
+    const qint64 readBefore = bytesReadSoFar();
     if (!asUser([this] { zonari_->Main(QString()); }))
         QSKIP("running as root and could not become an ordinary user: root ignores file "
               "permissions, so this case cannot be checked");
-    const qint64 startUpRead = BytesReadSoFar() - readBefore;
+    const qint64 startUpRead = bytesReadSoFar() - readBefore;
     QVERIFY2(readBefore >= 0 && startUpRead < MaxStartUpRead,
              qPrintable(QStringLiteral("start-up read %1 bytes").arg(startUpRead)));
 
@@ -581,7 +581,7 @@ void TstSettingsStates::startAndSave() {
             break;
         case During::Replace:
             // As an editor saves: a new file renamed over the old one.
-            QVERIFY(Put(u"edited.ini"_s, FileWith("Zone=2", "Rome", "Oslo")));
+            QVERIFY(put(u"edited.ini"_s, fileWith("Zone=2", "Rome", "Oslo")));
             QCOMPARE(::rename("edited.ini", SettingsFileName), 0);
             break;
         case During::ReplaceByFifo:
@@ -598,7 +598,7 @@ void TstSettingsStates::startAndSave() {
         }
         if (QTest::currentTestFailed())
             return;
-        before = ListFolder(root_);
+        before = listFolder(root_);
         watch.take();
         QString shown;
         QVERIFY(asUser([&] { pressSettingsOk(&shown); }));
@@ -621,7 +621,7 @@ void TstSettingsStates::startAndSave() {
 namespace {
 
 // The names in a folder, as the bytes they are.
-QByteArrayList RawNames(const char* folder) {
+QByteArrayList rawNames(const char* folder) {
     QByteArrayList names;
     if (DIR* dir = ::opendir(folder)) {
         while (const dirent* entry = ::readdir(dir)) {
@@ -635,7 +635,7 @@ QByteArrayList RawNames(const char* folder) {
     return names;
 }
 
-QByteArray RawContents(const char* name) {
+QByteArray rawContents(const char* name) {
     QByteArray bytes;
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     char buffer[4096];
@@ -662,20 +662,20 @@ void TstSettingsStates::folderNameNotUtf8() {
     QCOMPARE(::mkdir(decodedSpelling.constData(), 0700), 0);
     QCOMPARE(::chdir(oddFolder_.constData()), 0);
 
-    zonari_ = std::make_unique<Zonari>(state_, FixedTime, InertHelp());
+    zonari_ = std::make_unique<Zonari>(state_, fixedTime, inertHelp());
     zonari_->Main(QString());
     checkRows(Defaults);
-    QCOMPARE(RawContents(SettingsFileName), DefaultFile);
+    QCOMPARE(rawContents(SettingsFileName), DefaultFile);
 
     QString shown;
     pressSettingsOk(&shown);
     QVERIFY2(shown.isNull(), qPrintable("unexpected message: " + shown));
     checkRows(DefaultsChosenRows);
-    QCOMPARE(RawContents(SettingsFileName),
+    QCOMPARE(rawContents(SettingsFileName),
              QByteArray("[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n"
                         "London\r\nNew York City\r\n"));
-    QCOMPARE(RawNames("."), QByteArrayList{SettingsFileName});
-    QCOMPARE(RawNames(decodedSpelling.constData()), QByteArrayList{});
+    QCOMPARE(rawNames("."), QByteArrayList{SettingsFileName});
+    QCOMPARE(rawNames(decodedSpelling.constData()), QByteArrayList{});
     QVERIFY(QDir::setCurrent(root_));
     QCOMPARE(::rmdir(decodedSpelling.constData()), 0);
 }
@@ -684,13 +684,13 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
     const char* name = SettingsFileName;
     switch (arrange) {
     case Arrange::File:
-        QVERIFY(Put(QLatin1String(name), bytes));
+        QVERIFY(put(QLatin1String(name), bytes));
         break;
     case Arrange::BigLine:
-        QVERIFY(PutRepeated(name, {}, QByteArray(1 << 20, 'x'), 200));
+        QVERIFY(putRepeated(name, {}, QByteArray(1 << 20, 'x'), 200));
         break;
     case Arrange::MillionLines:
-        QVERIFY(PutRepeated(name, TokyoCairo, "Zone=1,Rome,Oslo\r\n", 1000000));
+        QVERIFY(putRepeated(name, TokyoCairo, "Zone=1,Rome,Oslo\r\n", 1000000));
         break;
     case Arrange::Fifo:
     case Arrange::LinkToFifo: {
@@ -713,7 +713,7 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
         break;
     case Arrange::LinkToFile:
         QVERIFY(QDir().mkdir(u"store"_s));
-        QVERIFY(Put(u"store/real.ini"_s, bytes));
+        QVERIFY(put(u"store/real.ini"_s, bytes));
         QCOMPARE(::symlink("store/real.ini", name), 0);
         break;
     case Arrange::Dangling:
@@ -732,17 +732,17 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
         break;
     case Arrange::ReadOnlyFile:
     case Arrange::WriteOnlyFile:
-        QVERIFY(Put(QLatin1String(name), bytes));
-        QVERIFY(HandOver(name));
+        QVERIFY(put(QLatin1String(name), bytes));
+        QVERIFY(handOver(name));
         QCOMPARE(::chmod(name, arrange == Arrange::ReadOnlyFile ? 0444 : 0200), 0);
-        QVERIFY(HandOver("."));
+        QVERIFY(handOver("."));
         break;
     case Arrange::ReadOnlyFolder:
         if (!bytes.isNull()) {
-            QVERIFY(Put(QLatin1String(name), bytes));
-            QVERIFY(HandOver(name));
+            QVERIFY(put(QLatin1String(name), bytes));
+            QVERIFY(handOver(name));
         }
-        QVERIFY(HandOver("."));
+        QVERIFY(handOver("."));
         QCOMPARE(::chmod(".", 0555), 0);
         break;
     }
@@ -768,7 +768,7 @@ void TstSettingsStates::mountSmallDisk() {
 
 void TstSettingsStates::fillDisk() {
     if (disk_.isEmpty()) {
-        SetSettingsWriter(&NoSpaceWriter);
+        setSettingsWriter(&noSpaceWriter);
         return;
     }
     const int fd = ::open("filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -785,11 +785,11 @@ void TstSettingsStates::fillDisk() {
 // menu entry; a not-saved message is read and accepted.
 void TstSettingsStates::pressSettingsOk(QString* message) {
     QObject watchers;
-    WhenModal(&watchers, u"msgSettingsNotSaved"_s, [message](QWidget* box) {
+    whenModal(&watchers, u"msgSettingsNotSaved"_s, [message](QWidget* box) {
         *message = static_cast<QMessageBox*>(box)->text();
         static_cast<QMessageBox*>(box)->accept();
     });
-    WhenModal(&watchers, u"frmSettings"_s, [](QWidget* dialog) {
+    whenModal(&watchers, u"frmSettings"_s, [](QWidget* dialog) {
         dialog->findChild<QComboBox*>(u"cmbTimezone"_s)->setCurrentText(ChosenZone);
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"frmOk"_s), Qt::LeftButton);
     });
@@ -827,7 +827,7 @@ void TstSettingsStates::checkFolder(const Listing& before, const QList<FolderWat
                                ? QDir(root_).relativeFilePath(QFileInfo(name).symLinkTarget())
                                : name;
     Listing expected = before;
-    Listing found = ListFolder(root_);
+    Listing found = listFolder(root_);
     if (outcome == Outcome::Becomes) {
         QVERIFY2(found.count(target) && S_ISREG(found[target].mode), qPrintable(target));
         QFile file(name);
@@ -836,16 +836,16 @@ void TstSettingsStates::checkFolder(const Listing& before, const QList<FolderWat
         expected.erase(target);
         found.erase(target);
     }
-    const QString differences = Differences(expected, found);
+    const QString differences = ::differences(expected, found);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 
     if (outcome == Outcome::NotThere) {
-        QVERIFY2(events.isEmpty(), qPrintable("touched: " + Describe(events)));
+        QVERIFY2(events.isEmpty(), qPrintable("touched: " + describe(events)));
         return;
     }
     const QStringList finalNames{name, QFileInfo(target).fileName()};
     for (const FolderWatch::Event& event : events)
-        QVERIFY2(IsSettingsFileName(event.name, finalNames), qPrintable(Describe({event})));
+        QVERIFY2(isSettingsFileName(event.name, finalNames), qPrintable(describe({event})));
 }
 
 void TstSettingsStates::checkFifoUntouched() {

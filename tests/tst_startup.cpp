@@ -26,7 +26,7 @@ struct Program : TestProgram {
         : TestProgram(QStringLiteral("14:05:09"), settings) {}
 };
 
-std::tm At(int hour, int minute, int second) {
+std::tm at(int hour, int minute, int second) {
     std::tm when{};
     when.tm_year = 124;
     when.tm_mon = 5;
@@ -71,7 +71,7 @@ void TstStartup::argumentString_data() {
 void TstStartup::argumentString() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, argumentString);
-    QCOMPARE(ArgumentString(arguments), argumentString);
+    QCOMPARE(::argumentString(arguments), argumentString);
 }
 
 void TstStartup::autostartSwitch_data() {
@@ -111,11 +111,11 @@ void TstStartup::autostartSwitch() {
 void TstStartup::minimizedStartThenTicks() {
     Program p;
     p.zonari->Main(QStringLiteral("/AUTOSTART"));
-    p.zonari->tick().Tick();
+    p.zonari->tick().tick();
     QCOMPARE(p.window().windowTitle(), QStringLiteral("New York City 9:05"));
-    p.zonari->tick().Tick();
+    p.zonari->tick().tick();
     QCOMPARE(p.window().windowTitle(), QStringLiteral("London 14:05"));
-    p.zonari->tick().Tick();
+    p.zonari->tick().tick();
     QCOMPARE(p.window().windowTitle(), QStringLiteral("New York City 9:05"));
 }
 
@@ -174,7 +174,7 @@ void TstStartup::centredPosition() {
     QFETCH(QSize, screen);
     QFETCH(QSize, window);
     QFETCH(QPoint, position);
-    QCOMPARE(CentredPosition(screen, window), position);
+    QCOMPARE(::centredPosition(screen, window), position);
 }
 
 void TstStartup::localTimeText_data() {
@@ -199,7 +199,7 @@ void TstStartup::localTimeText() {
     locale_t loc = newlocale(LC_ALL_MASK, localeName.constData(), locale_t{});
     if (!loc)
         QSKIP("locale not installed");
-    const TimeSample sample = FormatLocalTime(At(14, 5, 9), loc);
+    const TimeSample sample = formatLocalTime(at(14, 5, 9), loc);
     freelocale(loc);
     QCOMPARE(sample.text, text);
     QVERIFY(sample.clock.known);

@@ -48,13 +48,13 @@ constexpr char WiderFaceVariable[] = "ZONARI_TEXTFIT_WIDER_FACE";
 // Where Debian's fonts-dejavu-core puts it.
 const QString WiderFaceFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
 
-bool InWiderFace() {
+bool inWiderFace() {
     return qEnvironmentVariableIsSet(WiderFaceVariable);
 }
 
 // Every entry of a list, with the margins its delegate draws around the
 // text, inside one cell of the list's grid.
-QStyleOptionViewItem EntryOption(const QListWidget& list) {
+QStyleOptionViewItem entryOption(const QListWidget& list) {
     QStyleOptionViewItem option;
     option.initFrom(list.viewport());
     option.font = list.font();
@@ -64,20 +64,20 @@ QStyleOptionViewItem EntryOption(const QListWidget& list) {
     return option;
 }
 
-QString ListOverflow(const QListWidget& list) {
-    const QStyleOptionViewItem option = EntryOption(list);
+QString listOverflow(const QListWidget& list) {
+    const QStyleOptionViewItem option = entryOption(list);
     for (int row = 0; row < list.count(); ++row) {
         const QModelIndex index = list.model()->index(row, 0);
         const QSize need = list.itemDelegate()->sizeHint(option, index);
-        const QString fault = Overflow(list, list.item(row)->text(), need, list.gridSize());
+        const QString fault = overflow(list, list.item(row)->text(), need, list.gridSize());
         if (!fault.isEmpty())
             return fault;
     }
     return {};
 }
 
-int WidestEntry(const QListWidget& list) {
-    QStyleOptionViewItem option = EntryOption(list);
+int widestEntry(const QListWidget& list) {
+    QStyleOptionViewItem option = entryOption(list);
     int widest = 0;
     for (int row = 0; row < list.count(); ++row)
         widest = std::max(
@@ -85,23 +85,23 @@ int WidestEntry(const QListWidget& list) {
     return widest;
 }
 
-QStringList AllCities() {
+QStringList allCities() {
     QStringList cities;
-    for (const Region region : Regions())
-        cities << CitiesOf(region);
+    for (const Region region : regions())
+        cities << citiesOf(region);
     return cities;
 }
 
 // Every hour the engine writes: the 24-hour and 12-hour ranges, the full
 // turn as "00", and "--" for a city without an hour.
-QStringList HourTexts() {
+QStringList hourTexts() {
     QStringList hours{QStringLiteral(" "), QStringLiteral("--"), QStringLiteral("00")};
     for (int hour = 0; hour <= 24; ++hour)
         hours << QString::number(hour);
     return hours;
 }
 
-QStringList MinutesTexts() {
+QStringList minutesTexts() {
     QStringList minutes;
     for (const char separator : {':', '.'}) {
         for (int minute = 0; minute < 60; ++minute)
@@ -111,7 +111,7 @@ QStringList MinutesTexts() {
     return minutes;
 }
 
-TimeSample FixedTime() {
+TimeSample fixedTime() {
     return TimeSample{QStringLiteral("14:05:09")};
 }
 
@@ -119,7 +119,7 @@ TimeSample FixedTime() {
 struct PickerRun {
     AppState state;
     MainWindow window;
-    ClockEngine engine{state, window, FixedTime};
+    ClockEngine engine{state, window, fixedTime};
     CityPicker picker{state, engine};
 
     template <typename T> T* child(const char* name) const {
@@ -171,8 +171,8 @@ void TestTextFit::facesAreTheProgramsOwn_data() {
 void TestTextFit::facesAreTheProgramsOwn() {
     QFETCH(qreal, pointSize);
     QFETCH(bool, bold);
-    const QFontInfo face(AppFont(pointSize, bold));
-    const QStringList expected = InWiderFace() ? QStringList{QStringLiteral("DejaVu Sans")}
+    const QFontInfo face(appFont(pointSize, bold));
+    const QStringList expected = inWiderFace() ? QStringList{QStringLiteral("DejaVu Sans")}
                                                : QStringList{QStringLiteral("MS Sans Serif"),
                                                              QStringLiteral("Liberation Sans")};
     QVERIFY2(expected.contains(face.family()), qPrintable(face.family()));
@@ -185,12 +185,12 @@ void TestTextFit::mainWindowRowsHoldEveryText_data() {
     QTest::addColumn<QStringList>("texts");
     for (const char* city : {"city1", "city2"})
         QTest::newRow(city) << city
-                            << (AllCities()
+                            << (allCities()
                                 << QStringLiteral("stad #1") << QStringLiteral("stad #2"));
     for (const char* hour : {"lblTid1", "lblTid2"})
-        QTest::newRow(hour) << hour << HourTexts();
+        QTest::newRow(hour) << hour << hourTexts();
     for (const char* minutes : {"lblTid3", "lblTid4"})
-        QTest::newRow(minutes) << minutes << MinutesTexts();
+        QTest::newRow(minutes) << minutes << minutesTexts();
 }
 
 void TestTextFit::mainWindowRowsHoldEveryText() {
@@ -202,7 +202,7 @@ void TestTextFit::mainWindowRowsHoldEveryText() {
     QVERIFY(shown);
     for (const QString& text : texts) {
         shown->setText(text);
-        const QString fault = TextOverflow(*shown);
+        const QString fault = textOverflow(*shown);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 }
@@ -212,10 +212,10 @@ void TestTextFit::pickerFixedTextsFit() {
     const QList<QPushButton*> buttons = run.picker.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 4);
     for (const QPushButton* button : buttons) {
-        const QString fault = TextOverflow(*button);
+        const QString fault = textOverflow(*button);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
-    const QString fault = TextOverflow(*run.child<QLabel>("lblLabel"));
+    const QString fault = textOverflow(*run.child<QLabel>("lblLabel"));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -227,30 +227,30 @@ void TestTextFit::pickerListHoldsEveryNameInAColumn() {
     auto* list = run.child<QListWidget>("lstBox");
 
     QCOMPARE(list->count(), 7);
-    int widest = WidestEntry(*list);
-    QString fault = ListOverflow(*list);
+    int widest = widestEntry(*list);
+    QString fault = listOverflow(*list);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     run.fillAllCities();
     QCOMPARE(list->count(), 175);
-    widest = std::max(widest, WidestEntry(*list));
-    fault = ListOverflow(*list);
+    widest = std::max(widest, widestEntry(*list));
+    fault = listOverflow(*list);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // A list grown for a wider face grows only as far as its widest name, or
     // the selection line's, needs; the line above it and the window grow with it.
     const auto* selected = run.child<QLabel>("lblSelected");
-    const int grown = list->width() - Px(5655);
+    const int grown = list->width() - px(5655);
     QVERIFY(grown >= 0);
-    QCOMPARE(run.picker.width() - Px(5895), grown);
-    QCOMPARE(run.child<QLabel>("lblLabel")->width() - Px(5655), grown);
+    QCOMPARE(run.picker.width() - px(5895), grown);
+    QCOMPARE(run.child<QLabel>("lblLabel")->width() - px(5655), grown);
     QCOMPARE(selected->geometry().right(), list->geometry().right());
     if (grown > 0) {
         int widestSelection = 0;
         for (int row = 0; row < list->count(); ++row)
             widestSelection =
                 std::max(widestSelection,
-                         LineWidth(selected->font(), list->item(row)->text() + " selected"));
+                         lineWidth(selected->font(), list->item(row)->text() + " selected"));
         QVERIFY(3 * widest > list->contentsRect().width() - 3 ||
                 widestSelection >= selected->contentsRect().width());
     }
@@ -265,7 +265,7 @@ void TestTextFit::pickerSelectionLineHoldsEveryName() {
         for (int row = 0; row < list->count(); ++row) {
             list->setCurrentRow(row);
             QCOMPARE(selected->text(), list->item(row)->text() + QStringLiteral(" selected"));
-            const QString fault = TextOverflow(*selected);
+            const QString fault = textOverflow(*selected);
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
     };
@@ -275,34 +275,34 @@ void TestTextFit::pickerSelectionLineHoldsEveryName() {
 }
 
 void TestTextFit::aboutBoxTextsFit() {
-    if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1 && !InWiderFace())
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1 && !inWiderFace())
         QSKIP("tst_aboutbox holds the About box's texts at the ordinary scale");
     QWidget mainWindow;
     AboutBox box(&mainWindow);
     const QList<QLabel*> labels = box.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 7);
     for (const QLabel* label : labels) {
-        const QString fault = TextOverflow(*label);
+        const QString fault = textOverflow(*label);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(box.rect().contains(label->geometry()), qPrintable(label->objectName()));
     }
     const auto* ok = box.findChild<QPushButton*>(QStringLiteral("cmdOk"));
     QVERIFY(ok);
-    const QString fault = TextOverflow(*ok);
+    const QString fault = textOverflow(*ok);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(box.rect().contains(ok->geometry()));
 }
 
 namespace {
 
-void AddStyles() {
+void addStyles() {
     QTest::addColumn<QString>("style");
     // Fusion is also what a desktop without a Qt theme of its own gets.
     for (const char* style : {"Fusion", "Windows"})
         QTest::newRow(style) << QString::fromLatin1(style);
 }
 
-QList<QFrame*> Rules(const QWidget& window) {
+QList<QFrame*> rules(const QWidget& window) {
     QList<QFrame*> rules;
     for (QFrame* frame : window.findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
         if (frame->frameShape() == QFrame::HLine)
@@ -314,7 +314,7 @@ QList<QFrame*> Rules(const QWidget& window) {
 } // namespace
 
 void TestTextFit::settingsDialogLinesUp_data() {
-    AddStyles();
+    addStyles();
 }
 
 void TestTextFit::settingsDialogLinesUp() {
@@ -322,16 +322,16 @@ void TestTextFit::settingsDialogLinesUp() {
     const StyleInUse inUse(style);
     AppState state;
     MainWindow window;
-    ClockEngine engine{state, window, FixedTime};
+    ClockEngine engine{state, window, fixedTime};
     SettingsDialog dialog(state, engine, &window);
 
-    const QStringList faults = LayoutFaults(dialog);
+    const QStringList faults = layoutFaults(dialog);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     int texts = 0;
     for (const QWidget* control : dialog.findChildren<QWidget*>()) {
         if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
             continue;
-        const QString fault = TextOverflow(*control);
+        const QString fault = textOverflow(*control);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         ++texts;
     }
@@ -339,19 +339,19 @@ void TestTextFit::settingsDialogLinesUp() {
 
     // The two frames end together, and the two rules a little further, as drawn.
     const QList<QGroupBox*> frames = dialog.findChildren<QGroupBox*>();
-    const QList<QFrame*> rules = Rules(dialog);
+    const QList<QFrame*> rules = ::rules(dialog);
     QCOMPARE(frames.size(), 2);
     QCOMPARE(rules.size(), 2);
     const auto end = [](const QWidget* control) { return control->x() + control->width(); };
     QCOMPARE(end(frames[0]), end(frames[1]));
     QCOMPARE(end(rules[0]), end(rules[1]));
-    QCOMPARE(rules[0]->x(), Px(720));
-    QCOMPARE(frames[0]->x(), Px(840));
-    QCOMPARE(end(rules[0]) - end(frames[0]), Px(5400) - Px(840 + 4455));
+    QCOMPARE(rules[0]->x(), px(720));
+    QCOMPARE(frames[0]->x(), px(840));
+    QCOMPARE(end(rules[0]) - end(frames[0]), px(5400) - px(840 + 4455));
 }
 
 void TestTextFit::aboutBoxLinesUp_data() {
-    AddStyles();
+    addStyles();
 }
 
 void TestTextFit::aboutBoxLinesUp() {
@@ -360,9 +360,9 @@ void TestTextFit::aboutBoxLinesUp() {
     QWidget mainWindow;
     AboutBox box(&mainWindow);
 
-    const QStringList faults = LayoutFaults(box);
+    const QStringList faults = layoutFaults(box);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    const QList<QFrame*> rules = Rules(box);
+    const QList<QFrame*> rules = ::rules(box);
     QCOMPARE(rules.size(), 2);
     QCOMPARE(rules[0]->geometry().left(), rules[1]->geometry().left());
     QCOMPARE(rules[0]->geometry().right(), rules[1]->geometry().right());
@@ -371,7 +371,7 @@ void TestTextFit::aboutBoxLinesUp() {
 }
 
 void TestTextFit::everyTextFitsInAWiderFace() {
-    if (InWiderFace())
+    if (inWiderFace())
         QSKIP("already running in the wider face");
     const QStringList faces{QStringLiteral("DejaVuSans.ttf"),
                             QStringLiteral("DejaVuSans-Bold.ttf")};

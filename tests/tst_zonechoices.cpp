@@ -32,7 +32,7 @@ void TestZoneChoices::tableKeepsItsInvariants() {
     QCOMPARE(labels.size(), 9);
     QCOMPARE(codes.size(), 9);
     QCOMPARE(lines.size(), 9);
-    QCOMPARE(ZoneLabels(), (QStringList{
+    QCOMPARE(zoneLabels(), (QStringList{
                                "GMT +9",
                                "Pacific Time (GMT -8.00)",
                                "Mountain Time (GMT -7.00)",

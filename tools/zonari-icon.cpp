@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         const QString path = dir.filePath(QStringLiteral("zonari-%1.png").arg(size));
-        if (size <= 0 || !AppIconImage(size).save(path, "PNG")) {
+        if (size <= 0 || !appIconImage(size).save(path, "PNG")) {
             std::fprintf(stderr, "zonari-icon: cannot write the %s px icon to %s\n", argv[i],
                          qPrintable(path));
             return 1;

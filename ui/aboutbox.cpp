@@ -29,7 +29,7 @@ constexpr int InfoMargin = 120;
 constexpr int ParagraphGap = 120;
 constexpr int LineGap = 30;
 
-QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text) {
+QLabel* plainLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
@@ -37,56 +37,56 @@ QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-QFrame* Rule(QWidget* parent, const char* name, int top) {
+QFrame* rule(QWidget* parent, const char* name, int top) {
     auto* rule = new QFrame(parent);
     rule->setObjectName(QLatin1String(name));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(Px(RuleLeft), Px(top), Px(RuleRight - RuleLeft), 2);
+    rule->setGeometry(px(RuleLeft), px(top), px(RuleRight - RuleLeft), 2);
     return rule;
 }
 
 // ZONARI.INI is opened by its bare name, so it lives in the working directory.
-QString SettingsFolder() {
+QString settingsFolder() {
     return QDir::toNativeSeparators(QDir::currentPath());
 }
 
 } // namespace
 
 AboutBox::AboutBox(QWidget* parent)
-    : ZonariDialog(parent, QSize(Px(6975), Px(3990)), QStringLiteral("About Zonari")) {
+    : ZonariDialog(parent, QSize(px(6975), px(3990)), QStringLiteral("About Zonari")) {
     setObjectName(QStringLiteral("frmOM"));
 
-    QLabel* icon = PlainLabel(this, "Image1", QString());
+    QLabel* icon = plainLabel(this, "Image1", QString());
     // Drawn for the screen's pixel density, so a scaled desktop shows it sharp.
-    QImage iconImage = AppIconImage(qRound(32 * devicePixelRatioF()));
+    QImage iconImage = appIconImage(qRound(32 * devicePixelRatioF()));
     iconImage.setDevicePixelRatio(iconImage.width() / 32.0);
     icon->setPixmap(QPixmap::fromImage(iconImage));
-    icon->setGeometry(TwipsRect(120, 120, 480, 480));
+    icon->setGeometry(twipsRect(120, 120, 480, 480));
     icon->setAccessibleName(QStringLiteral("Zonari"));
 
-    QLabel* name = PlainLabel(this, "l1", QStringLiteral("Zonari"));
-    name->setFont(AppFont(13.5, true));
-    name->move(Px(720), Px(120));
+    QLabel* name = plainLabel(this, "l1", QStringLiteral("Zonari"));
+    name->setFont(appFont(13.5, true));
+    name->move(px(720), px(120));
     name->adjustSize();
 
-    QLabel* version = PlainLabel(this, "l2", QStringLiteral("Version " ZONARI_VERSION));
-    version->setFont(AppFont(9.75, true));
-    version->move(Px(720), Px(480));
+    QLabel* version = plainLabel(this, "l2", QStringLiteral("Version " ZONARI_VERSION));
+    version->setFont(appFont(9.75, true));
+    version->move(px(720), px(480));
     version->adjustSize();
 
-    Rule(this, "Line2", UpperRuleTop);
-    QFrame* lowerRule = Rule(this, "Line1", LowerRuleTop);
+    rule(this, "Line2", UpperRuleTop);
+    QFrame* lowerRule = rule(this, "Line1", LowerRuleTop);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
-    ok->setGeometry(TwipsRect(4680, 3480, 1695, 375));
+    ok->setGeometry(twipsRect(4680, 3480, 1695, 375));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &AboutBox::putAway);
 
     // A face wider than the one the box was drawn for may need more lines; then
     // the lower rule, the button and the box move down by just that much.
-    const int excess = std::max(0, placeInformation() + Px(InfoMargin) - Px(LowerRuleTop));
+    const int excess = std::max(0, placeInformation() + px(InfoMargin) - px(LowerRuleTop));
     if (excess > 0) {
         lowerRule->move(lowerRule->pos() + QPoint(0, excess));
         ok->move(ok->pos() + QPoint(0, excess));
@@ -98,42 +98,42 @@ AboutBox::AboutBox(QWidget* parent)
 }
 
 int AboutBox::placeInformation() {
-    const int infoWidth = Px(RuleRight - RuleLeft);
+    const int infoWidth = px(RuleRight - RuleLeft);
 
     // A path has no place to wrap: a long one loses its middle, and the whole
     // of it stays in the tooltip and for screen readers.
-    const QString path = SettingsFolder();
-    QLabel* folder = PlainLabel(this, "lblSettingsFolder", path);
+    const QString path = settingsFolder();
+    QLabel* folder = plainLabel(this, "lblSettingsFolder", path);
     folder->setText(QFontMetrics(folder->font()).elidedText(path, Qt::ElideMiddle, infoWidth));
     folder->setToolTip(path);
     folder->setAccessibleName(path);
 
     // Each paragraph with the room left under it; the folder belongs to the line before it.
     const std::pair<QLabel*, int> paragraphs[] = {
-        {PlainLabel(this, "lblDescription",
+        {plainLabel(this, "lblDescription",
                     QStringLiteral("Zonari is a small world clock: it shows the time in two "
                                    "cities at once, worked out from your computer's clock "
                                    "and the time zone chosen in Settings.")),
          ParagraphGap},
-        {PlainLabel(this, "lblSettingsFile",
+        {plainLabel(this, "lblSettingsFile",
                     QStringLiteral("Settings are kept in the file %1 in the working directory "
                                    "Zonari was started from:")
                         .arg(QLatin1String(SettingsFileName))),
          LineGap},
         {folder, ParagraphGap},
-        {PlainLabel(this, "lblHelp",
+        {plainLabel(this, "lblHelp",
                     QStringLiteral("For help, choose Help > Contents or press F1.")),
          0},
     };
 
-    int top = Px(UpperRuleTop + InfoMargin);
+    int top = px(UpperRuleTop + InfoMargin);
     for (const auto& [label, gap] : paragraphs) {
         if (label != folder)
             label->setWordWrap(true);
         const int height =
             label->wordWrap() ? label->heightForWidth(infoWidth) : label->sizeHint().height();
-        label->setGeometry(Px(RuleLeft), top, infoWidth, height);
-        top += height + Px(gap);
+        label->setGeometry(px(RuleLeft), top, infoWidth, height);
+        top += height + px(gap);
     }
     return top;
 }

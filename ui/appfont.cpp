@@ -8,7 +8,7 @@ namespace {
 // Asked for a family the machine lacks, Qt has fontconfig sort every installed
 // face before it tries the next family, and that on every start; looking the
 // face up among the installed families first costs a fraction of it.
-QStringList AppFamilies() {
+QStringList appFamilies() {
     const QString preferred = QStringLiteral("MS Sans Serif");
     const QString fallback = QStringLiteral("Liberation Sans");
     if (QFontDatabase::families().contains(preferred, Qt::CaseInsensitive))
@@ -18,9 +18,9 @@ QStringList AppFamilies() {
 
 } // namespace
 
-QFont AppFont(qreal pointSize, bool bold) {
+QFont appFont(qreal pointSize, bool bold) {
     QFont font;
-    static const QStringList families = AppFamilies();
+    static const QStringList families = appFamilies();
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);

@@ -4,4 +4,4 @@
 
 // The program's face at the given size: "MS Sans Serif" where the system has
 // it, else Liberation Sans, which keeps its metrics closest.
-QFont AppFont(qreal pointSize = 8.25, bool bold = true);
+QFont appFont(qreal pointSize = 8.25, bool bold = true);

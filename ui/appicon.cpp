@@ -5,7 +5,7 @@
 
 // A clock face over a globe's meridians, drawn in a 32-unit square and scaled,
 // so every size shows the same picture.
-QImage AppIconImage(int size) {
+QImage appIconImage(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -35,11 +35,11 @@ QImage AppIconImage(int size) {
     return image;
 }
 
-QIcon AppIcon() {
+QIcon appIcon() {
     static const QIcon icon = [] {
         QIcon i;
         for (int size : {16, 32, 48, 64})
-            i.addPixmap(QPixmap::fromImage(AppIconImage(size)));
+            i.addPixmap(QPixmap::fromImage(appIconImage(size)));
         return i;
     }();
     return icon;

@@ -4,6 +4,6 @@
 #include <QImage>
 
 // The program's icon, drawn at the requested size from the same artwork.
-QImage AppIconImage(int size = 32);
+QImage appIconImage(int size = 32);
 // The icon of every window.
-QIcon AppIcon();
+QIcon appIcon();

@@ -26,9 +26,9 @@ namespace {
 const QString AllRegions = QStringLiteral("** ALL **");
 const QString SelectedSuffix = QStringLiteral(" selected");
 
-bool IsRegionName(const QString& text) {
-    for (const Region region : Regions()) {
-        if (RegionName(region) == text)
+bool isRegionName(const QString& text) {
+    for (const Region region : regions()) {
+        if (regionName(region) == text)
             return true;
     }
     return false;
@@ -61,7 +61,7 @@ public:
 
     // The width one entry takes, the margins the list draws around its text
     // included, whether or not the entry is in the list now.
-    int EntryWidth(const QString& text) const {
+    int entryWidth(const QString& text) const {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.features |= QStyleOptionViewItem::HasDisplay;
@@ -83,7 +83,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (IsEnter(*event)) {
+        if (isEnter(*event)) {
             event->accept();
             if (enterPressed)
                 enterPressed();
@@ -107,7 +107,7 @@ protected:
             }
         }
         QListWidget::keyPressEvent(event);
-        if (ChoosesItem(*event) && currentItem() && currentItem()->isSelected() && keyChose)
+        if (choosesItem(*event) && currentItem() && currentItem()->isSelected() && keyChose)
             keyChose();
     }
 
@@ -127,7 +127,7 @@ protected:
     }
 
     void resizeEvent(QResizeEvent* event) override {
-        FitColumns();
+        fitColumns();
         QListWidget::resizeEvent(event);
     }
 
@@ -146,7 +146,7 @@ protected:
 private:
     // The keys that move to an item or choose it: arrows, Home, End, the page
     // keys, the space bar and the letters of a search.
-    static bool ChoosesItem(const QKeyEvent& event) {
+    static bool choosesItem(const QKeyEvent& event) {
         switch (event.key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -163,7 +163,7 @@ private:
         }
     }
 
-    static bool IsEnter(const QKeyEvent& event) {
+    static bool isEnter(const QKeyEvent& event) {
         const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers chords =
             Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -172,7 +172,7 @@ private:
 
     // The vertical scroll bar is never shown, so the viewport is as wide as
     // the frame's inside, whether or not the viewport has been laid out yet.
-    void FitColumns() {
+    void fitColumns() {
         const int rowHeight = fontMetrics().height() + 2;
         setGridSize(QSize(contentsRect().width() / 3, rowHeight));
     }
@@ -181,7 +181,7 @@ private:
 } // namespace
 
 CityPicker::CityPicker(AppState& state, ClockEngine& engine)
-    : ZonariDialog(nullptr, QSize(Px(5895), Px(2415)), QStringLiteral("Zonari - Select city")),
+    : ZonariDialog(nullptr, QSize(px(5895), px(2415)), QStringLiteral("Zonari - Select city")),
       state_(state), engine_(engine) {
     setObjectName(QStringLiteral("frmGuide"));
     setWindowModality(Qt::ApplicationModal);
@@ -191,7 +191,7 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
     // top-level with the same close-only frame is listed.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
 
-    const QFont plain = AppFont(8.25, false);
+    const QFont plain = appFont(8.25, false);
 
     auto button = [this](const char* name, const QString& text, QRect rect) {
         auto* pushButton = new QPushButton(text, this);
@@ -201,10 +201,10 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
         return pushButton;
     };
     cmdPreviousPage_ =
-        button("cmdPreviousPage", QStringLiteral("&<<"), TwipsRect(120, 1920, 1335, 375));
-    cmdOK_ = button("cmdOK", QStringLiteral("&OK"), TwipsRect(1560, 1920, 1335, 375));
-    cmdNextPage_ = button("cmdNextPage", QStringLiteral("&>>"), TwipsRect(4440, 1920, 1335, 375));
-    cmdCancel_ = button("cmdCancel", QStringLiteral("&Cancel"), TwipsRect(3000, 1920, 1335, 375));
+        button("cmdPreviousPage", QStringLiteral("&<<"), twipsRect(120, 1920, 1335, 375));
+    cmdOK_ = button("cmdOK", QStringLiteral("&OK"), twipsRect(1560, 1920, 1335, 375));
+    cmdNextPage_ = button("cmdNextPage", QStringLiteral("&>>"), twipsRect(4440, 1920, 1335, 375));
+    cmdCancel_ = button("cmdCancel", QStringLiteral("&Cancel"), twipsRect(3000, 1920, 1335, 375));
     // Read aloud, the arrows would be "less than, less than".
     cmdPreviousPage_->setAccessibleName(QStringLiteral("Previous page"));
     cmdNextPage_->setAccessibleName(QStringLiteral("Next page"));
@@ -215,21 +215,21 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
 
     lblLabel_ = new QLabel(QStringLiteral("Options"), this);
     lblLabel_->setObjectName(QStringLiteral("lblLabel"));
-    lblLabel_->setGeometry(TwipsRect(120, 120, 5655, 375));
+    lblLabel_->setGeometry(twipsRect(120, 120, 5655, 375));
     lblLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* list = new PickerList(this);
     list->setObjectName(QStringLiteral("lstBox"));
-    list->setGeometry(TwipsRect(120, 360, 5655, 1425));
+    list->setGeometry(twipsRect(120, 360, 5655, 1425));
     list->setFont(plain);
     list->enterPressed = [this] { ProceedFromList(); };
-    list->keyChose = [this] { ApplySelectionRule(); };
+    list->keyChose = [this] { applySelectionRule(); };
     lstBox_ = list;
 
     // Made after lblLabel so that it lies over the right part of its line.
     lblSelected_ = new QLabel(this);
     lblSelected_->setObjectName(QStringLiteral("lblSelected"));
-    lblSelected_->setGeometry(TwipsRect(2760, 120, 3015, 375));
+    lblSelected_->setGeometry(twipsRect(2760, 120, 3015, 375));
     lblSelected_->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     for (QLabel* label : {lblLabel_, lblSelected_}) {
@@ -237,7 +237,7 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
         label->setTextFormat(Qt::PlainText);
         label->setAutoFillBackground(false);
     }
-    SetSelectedText(QString());
+    setSelectedText(QString());
 
     setTabOrder(cmdPreviousPage_, cmdOK_);
     setTabOrder(cmdOK_, cmdNextPage_);
@@ -246,15 +246,15 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
 
     connect(lstBox_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!lstBox_->selectedItems().isEmpty())
-            ApplySelectionRule();
+            applySelectionRule();
     });
     // A click on the item that is still selected from an earlier opening
     // selects it again, although Qt sees no change of selection.
-    connect(lstBox_, &QListWidget::itemClicked, this, [this] { ApplySelectionRule(); });
+    connect(lstBox_, &QListWidget::itemClicked, this, [this] { applySelectionRule(); });
     connect(lstBox_, &QListWidget::itemDoubleClicked, this, [this] { ProceedFromList(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { ProceedFromList(); });
-    connect(cmdNextPage_, &QPushButton::clicked, this, [this] { GoToNextPage(); });
-    connect(cmdPreviousPage_, &QPushButton::clicked, this, [this] { GoToPreviousPage(); });
+    connect(cmdNextPage_, &QPushButton::clicked, this, [this] { goToNextPage(); });
+    connect(cmdPreviousPage_, &QPushButton::clicked, this, [this] { goToPreviousPage(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { putAway(); });
 
     widenToWholeNames();
@@ -269,12 +269,12 @@ void CityPicker::widenToWholeNames() {
     // so the selection still ends over the list's right edge.
     const QFontMetricsF selectionMetrics(lblSelected_->font());
     QStringList names{AllRegions};
-    for (const Region region : Regions())
-        names << RegionName(region) << CitiesOf(region);
+    for (const Region region : regions())
+        names << regionName(region) << citiesOf(region);
     int column = 0;
     int selection = 0;
     for (const QString& name : names) {
-        column = std::max(column, static_cast<PickerList*>(lstBox_)->EntryWidth(name));
+        column = std::max(column, static_cast<PickerList*>(lstBox_)->entryWidth(name));
         selection =
             std::max(selection, qCeil(selectionMetrics.horizontalAdvance(name + SelectedSuffix)));
     }
@@ -290,30 +290,30 @@ void CityPicker::widenToWholeNames() {
 
 void CityPicker::ShowRegionsPage() {
     state_.pickerPage = 0;
-    ClearList();
+    clearList();
     lstBox_->setAccessibleName(QStringLiteral("Regions"));
     lstBox_->addItem(AllRegions);
-    for (const Region region : Regions())
-        lstBox_->addItem(RegionName(region));
+    for (const Region region : regions())
+        lstBox_->addItem(regionName(region));
 }
 
 void CityPicker::FillCitiesPage() {
     state_.pickerPage = 1;
-    ClearList();
+    clearList();
     lstBox_->setAccessibleName(QStringLiteral("Cities"));
-    for (std::size_t i = 0; i < Regions().size(); ++i) {
+    for (std::size_t i = 0; i < regions().size(); ++i) {
         if (state_.regionFlags[i] != 1)
             continue;
-        for (const QString& city : CitiesOf(Regions()[i]))
+        for (const QString& city : citiesOf(regions()[i]))
             lstBox_->addItem(city);
     }
 }
 
 void CityPicker::ProceedFromList() {
-    const QString text = ListText();
+    const QString text = listText();
     const bool all = text == AllRegions;
-    for (std::size_t i = 0; i < Regions().size(); ++i)
-        state_.regionFlags[i] = (all || RegionName(Regions()[i]) == text) ? 1 : 0;
+    for (std::size_t i = 0; i < regions().size(); ++i)
+        state_.regionFlags[i] = (all || regionName(regions()[i]) == text) ? 1 : 0;
     cmdNextPage_->setEnabled(false);
     cmdPreviousPage_->setEnabled(true);
     state_.currentCity = text;
@@ -331,50 +331,50 @@ void CityPicker::showEvent(QShowEvent* event) {
     ZonariDialog::showEvent(event);
     // A window system restoring the window is not a new opening.
     if (!event->spontaneous())
-        Activate();
+        activate();
 }
 
-void CityPicker::Activate() {
+void CityPicker::activate() {
     openingSlot_ = state_.targetSlot;
     opened_ = true;
     cmdNextPage_->setEnabled(false);
-    SetSelectedText(QString());
+    setSelectedText(QString());
 }
 
-void CityPicker::ApplySelectionRule() {
-    const QString text = ListText();
-    SetSelectedText(text + SelectedSuffix);
-    const bool proceedsToCities = text == AllRegions || IsRegionName(text);
+void CityPicker::applySelectionRule() {
+    const QString text = listText();
+    setSelectedText(text + SelectedSuffix);
+    const bool proceedsToCities = text == AllRegions || isRegionName(text);
     cmdNextPage_->setEnabled(proceedsToCities);
     cmdOK_->setEnabled(!proceedsToCities);
 }
 
-void CityPicker::GoToNextPage() {
-    SetSelectedText(QStringLiteral(" "));
+void CityPicker::goToNextPage() {
+    setSelectedText(QStringLiteral(" "));
     cmdNextPage_->setEnabled(false);
     ProceedFromList();
 }
 
-void CityPicker::GoToPreviousPage() {
-    SetSelectedText(QString());
+void CityPicker::goToPreviousPage() {
+    setSelectedText(QString());
     cmdOK_->setEnabled(false);
     cmdPreviousPage_->setEnabled(false);
     ShowRegionsPage();
 }
 
-void CityPicker::ClearList() {
+void CityPicker::clearList() {
     static_cast<PickerList*>(lstBox_)->clearItems();
 }
 
 // A screen reader reads the selection line by its text; while it shows
 // nothing it still says what the line is for.
-void CityPicker::SetSelectedText(const QString& text) {
+void CityPicker::setSelectedText(const QString& text) {
     lblSelected_->setText(text);
     lblSelected_->setAccessibleName(text.trimmed().isEmpty() ? QStringLiteral("Selection")
                                                              : QString());
 }
 
-QString CityPicker::ListText() const {
+QString CityPicker::listText() const {
     const QList<QListWidgetItem*> selected = lstBox_->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }

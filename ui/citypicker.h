@@ -26,14 +26,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Activate();
-    void ApplySelectionRule();
-    void GoToNextPage();
-    void GoToPreviousPage();
-    void ClearList();
-    void SetSelectedText(const QString& text);
+    void activate();
+    void applySelectionRule();
+    void goToNextPage();
+    void goToPreviousPage();
+    void clearList();
+    void setSelectedText(const QString& text);
     void widenToWholeNames();
-    QString ListText() const;
+    QString listText() const;
 
     AppState& state_;
     ClockEngine& engine_;

@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-QRect DrawnRect(const QWidget& control) {
+QRect drawnRect(const QWidget& control) {
     const auto* label = qobject_cast<const QLabel*>(&control);
     if (!label || label->text().isEmpty())
         return control.geometry();
@@ -16,7 +16,7 @@ QRect DrawnRect(const QWidget& control) {
     return text.translated(label->pos());
 }
 
-QRect FrameInside(const QGroupBox& frame) {
+QRect frameInside(const QGroupBox& frame) {
     QStyleOptionGroupBox option;
     option.initFrom(&frame);
     option.text = frame.title();

@@ -7,8 +7,8 @@ class QWidget;
 
 // Where a control draws, in its parent's coordinates: a label only where its
 // text is, since the rest of its box is transparent.
-QRect DrawnRect(const QWidget& control);
+QRect drawnRect(const QWidget& control);
 
 // The inside of a frame as its style draws it, under the title and within
 // the border.
-QRect FrameInside(const QGroupBox& frame);
+QRect frameInside(const QGroupBox& frame);

@@ -13,13 +13,13 @@ const QString HelpViewer = QStringLiteral("winhlp32.exe");
 const QString HelpFile = QStringLiteral("zonari.hlp");
 const QString HelpPage = QStringLiteral("help/index.html");
 
-QString ProgramDir() {
+QString programDir() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
 } // namespace
 
-HelpLauncher SystemHelpLauncher() {
+HelpLauncher systemHelpLauncher() {
     return {
         [](const QString& name) { return QStandardPaths::findExecutable(name); },
         [](const QString& program, const QStringList& arguments) {
@@ -29,7 +29,7 @@ HelpLauncher SystemHelpLauncher() {
     };
 }
 
-QStringList HelpPageCandidates(const QString& programDir) {
+QStringList helpPageCandidates(const QString& programDir) {
     QStringList candidates;
     if (!programDir.isEmpty())
         candidates << programDir + QStringLiteral("/../share/zonari/") + HelpPage;
@@ -39,21 +39,21 @@ QStringList HelpPageCandidates(const QString& programDir) {
     return candidates;
 }
 
-QString FindHelpPage(const QString& programDir) {
-    for (const QString& candidate : HelpPageCandidates(programDir)) {
+QString findHelpPage(const QString& programDir) {
+    for (const QString& candidate : helpPageCandidates(programDir)) {
         if (QFileInfo(candidate).isFile())
             return candidate;
     }
     return {};
 }
 
-void StartHelp(const HelpLauncher& launcher) {
+void startHelp(const HelpLauncher& launcher) {
     // The viewer resolves the bare file name by its own rules.
     const QString viewer = launcher.findExecutable(HelpViewer);
     if (!viewer.isEmpty() && launcher.startDetached(viewer, {HelpFile}))
         return;
 
-    const QString page = FindHelpPage(ProgramDir());
+    const QString page = findHelpPage(programDir());
     if (!page.isEmpty())
         launcher.openUrl(QUrl::fromLocalFile(page));
 }

@@ -17,18 +17,18 @@ struct HelpLauncher {
 };
 
 // The real desktop.
-HelpLauncher SystemHelpLauncher();
+HelpLauncher systemHelpLauncher();
 
 // Help > Contents and F1: the Windows help viewer on zonari.hlp where there is
 // one, otherwise Zonari's own help page in the browser. Each call starts it
 // afresh; nothing is held and nothing is reported.
-void StartHelp(const HelpLauncher& launcher);
+void startHelp(const HelpLauncher& launcher);
 
 // Where Zonari's help page may be for a program in the given folder, in the
 // order they are tried: beside the program (an install moved elsewhere, or
 // the build tree, which lays the page out as an install does), then at the
 // install prefix.
-QStringList HelpPageCandidates(const QString& programDir);
+QStringList helpPageCandidates(const QString& programDir);
 
 // The first of those that exists, or empty.
-QString FindHelpPage(const QString& programDir);
+QString findHelpPage(const QString& programDir);

@@ -80,25 +80,25 @@ const std::array<EntryRow, 8> Entries{{
 
 // An ampersand in a city's name is part of the name, not an access key, and
 // a tab would move the rest of the name into the menu's shortcut column.
-QString PlainMenuText(const QString& text) {
+QString plainMenuText(const QString& text) {
     return QString(text).replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
 }
 
 // "[*]" is Qt's marker for unsaved changes; doubled, it shows as written.
-QString PlainCaption(const QString& text) {
+QString plainCaption(const QString& text) {
     return QString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 // A row as a screen reader says it, once: the city, then the time the two
 // time labels show together.
-QString RowReading(const QString& city, const QString& hour, const QString& minutes) {
+QString rowReading(const QString& city, const QString& hour, const QString& minutes) {
     return city + QStringLiteral(", ") + hour + minutes;
 }
 
 // The menus keep the desktop's own face, as menus do on every desktop; only
 // the window's contents take the program's font. Each property is set
 // explicitly so that the window's font does not seep through.
-QFont DesktopMenuFont(const QWidget* menuBar) {
+QFont desktopMenuFont(const QWidget* menuBar) {
     const QFont desktop = QApplication::font(menuBar);
     QFont font;
     font.setFamilies(desktop.families());
@@ -110,7 +110,7 @@ QFont DesktopMenuFont(const QWidget* menuBar) {
 
 // The caption follows the window between normal and minimized; a maximized
 // or full-screen frame is neither state the caption knows.
-bool IsCaptionStateChange(Qt::WindowStates before, Qt::WindowStates now) {
+bool isCaptionStateChange(Qt::WindowStates before, Qt::WindowStates now) {
     const bool minimizedChanged = (before ^ now).testFlag(Qt::WindowMinimized);
     const bool normalOrMinimized =
         now.testFlag(Qt::WindowMinimized) || !(now & (Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -125,11 +125,11 @@ MainWindow::MainWindow(QWidget* parent)
                               Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmTIME"));
     setCaption(QStringLiteral("Zonari"));
-    setWindowIcon(AppIcon());
-    setFont(AppFont(8.25, true));
+    setWindowIcon(appIcon());
+    setFont(appFont(8.25, true));
 
     auto* client = new QWidget(this);
-    client->setFixedSize(Px(ClientWidthTwips), Px(ClientHeightTwips));
+    client->setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
     setCentralWidget(client);
     buildLabels(client);
     buildMenus();
@@ -147,7 +147,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 void MainWindow::buildLabels(QWidget* client) {
-    const QFont timeFont = AppFont(9.75, true);
+    const QFont timeFont = appFont(9.75, true);
     for (const LabelRow& spec : Labels) {
         Row& row = rows_[spec.slot - 1];
         QLabel* label = nullptr;
@@ -163,7 +163,7 @@ void MainWindow::buildLabels(QWidget* client) {
             break;
         }
         label->setObjectName(QLatin1String(spec.name));
-        label->setGeometry(TwipsRect(spec.left, spec.top, spec.width, spec.height));
+        label->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(spec.alignment);
         label->setText(QLatin1String(spec.text));
@@ -181,7 +181,7 @@ void MainWindow::buildLabels(QWidget* client) {
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    bar->setFont(DesktopMenuFont(bar));
+    bar->setFont(desktopMenuFont(bar));
     for (const MenuRow& spec : Menus) {
         QMenu* menu = bar->addMenu(QString::fromLatin1(spec.caption));
         menu->setObjectName(QLatin1String(spec.name));
@@ -244,12 +244,12 @@ void MainWindow::setCityText(int slot, const QString& text) {
 // shows.
 void MainWindow::updateRowReading(const Row& shown) {
     shown.city->setAccessibleName(
-        RowReading(shown.city->text(), shown.hour->text(), shown.minutes->text()));
+        rowReading(shown.city->text(), shown.hour->text(), shown.minutes->text()));
 }
 
 void MainWindow::setMenuCaption(int slot, const QString& text) {
     if (const Row* shown = row(slot))
-        shown->entry->setText(PlainMenuText(text));
+        shown->entry->setText(plainMenuText(text));
 }
 
 QString MainWindow::cityText(int slot) const {
@@ -276,8 +276,8 @@ bool MainWindow::isMinimizedNow() const {
 // the alternating times are heard. The icon text comes first: the title's
 // change is what tells a screen reader to read the name again.
 void MainWindow::setCaption(const QString& caption) {
-    setWindowIconText(PlainCaption(caption));
-    setWindowTitle(PlainCaption(caption));
+    setWindowIconText(plainCaption(caption));
+    setWindowTitle(plainCaption(caption));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -291,7 +291,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && firstShown_ &&
-        IsCaptionStateChange(static_cast<QWindowStateChangeEvent*>(event)->oldState(),
+        isCaptionStateChange(static_cast<QWindowStateChangeEvent*>(event)->oldState(),
                              windowState()))
         emit windowStateShown();
 }

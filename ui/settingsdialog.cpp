@@ -29,13 +29,13 @@
 
 namespace {
 
-constexpr QSize ClientSize(Px(6135), Px(3375));
+constexpr QSize ClientSize(px(6135), px(3375));
 
 // Where a widened control would reach past the dialog's edge, the dialog keeps
 // the margin its icon has on the left.
-constexpr int EdgeMargin = Px(120);
+constexpr int EdgeMargin = px(120);
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
@@ -43,7 +43,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption,
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
                      const QRect& place) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(QLatin1String(name));
@@ -52,18 +52,18 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption,
 }
 
 // A horizontal rule between two points of the same height.
-QFrame* MakeLine(QWidget* parent, const char* name, int left, int top, int right) {
+QFrame* makeLine(QWidget* parent, const char* name, int left, int top, int right) {
     auto* line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(Px(left), Px(top), Px(right) - Px(left), 2);
+    line->setGeometry(px(left), px(top), px(right) - px(left), 2);
     return line;
 }
 
 // The width a label needs to show its whole text in its own font. A wrapping
 // label needs only the width at which its lines fit the height it was drawn with.
-int WholeTextWidth(const QLabel& label) {
+int wholeTextWidth(const QLabel& label) {
     const QString text = label.text();
     if (text.isEmpty())
         return 0;
@@ -82,8 +82,8 @@ int WholeTextWidth(const QLabel& label) {
 
 // Widens a label just enough for its whole text, keeping its place; gives the
 // pixels it grew by.
-int WidenToWholeText(QLabel& label) {
-    const int growth = std::max(0, WholeTextWidth(label) - label.width());
+int widenToWholeText(QLabel& label) {
+    const int growth = std::max(0, wholeTextWidth(label) - label.width());
     label.resize(label.width() + growth, label.height());
     return growth;
 }
@@ -98,59 +98,59 @@ SettingsDialog::SettingsDialog(AppState& state, ClockEngine& engine, QWidget* pa
     widenToWholeTexts();
     fitFramesToStyle();
     CentreOnScreen(*this);
-    FillZoneList();
+    fillZoneList();
 }
 
 void SettingsDialog::buildControls() {
     auto* image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(TwipsRect(120, 120, 480, 480));
-    image1->setPixmap(AppIcon().pixmap(QSize(32, 32)));
+    image1->setGeometry(twipsRect(120, 120, 480, 480));
+    image1->setPixmap(appIcon().pixmap(QSize(32, 32)));
     image1->setAccessibleName(QStringLiteral("Zonari"));
 
     QLabel* label1 =
-        MakeLabel(this, "Label1", QStringLiteral("Zonari"), TwipsRect(720, 120, 1095, 375));
-    label1->setFont(AppFont(13.5, true));
+        makeLabel(this, "Label1", QStringLiteral("Zonari"), twipsRect(720, 120, 1095, 375));
+    label1->setFont(appFont(13.5, true));
     QLabel* label2 =
-        MakeLabel(this, "Label2", QStringLiteral("Version ") + QStringLiteral(ZONARI_VERSION),
-                  TwipsRect(720, 480, 2535, 255));
-    label2->setFont(AppFont(9.75, true));
-    MakeLine(this, "Line1", 720, 840, 5400);
+        makeLabel(this, "Label2", QStringLiteral("Version ") + QStringLiteral(ZONARI_VERSION),
+                  twipsRect(720, 480, 2535, 255));
+    label2->setFont(appFont(9.75, true));
+    makeLine(this, "Line1", 720, 840, 5400);
 
     QGroupBox* frmTimezone =
-        MakeFrame(this, "frmTimezone", QStringLiteral("Timezone"), TwipsRect(840, 960, 4455, 855));
+        makeFrame(this, "frmTimezone", QStringLiteral("Timezone"), twipsRect(840, 960, 4455, 855));
     cmbTimezone_ = new QComboBox(frmTimezone);
     cmbTimezone_->setObjectName(QStringLiteral("cmbTimezone"));
     cmbTimezone_->setEditable(false);
-    cmbTimezone_->setGeometry(TwipsRect(120, 240, 4215, 315));
+    cmbTimezone_->setGeometry(twipsRect(120, 240, 4215, 315));
     // The open list is read by what it offers, as the frame around it says.
     cmbTimezone_->view()->setAccessibleName(QStringLiteral("Timezone"));
-    MakeLabel(frmTimezone, "Label6",
+    makeLabel(frmTimezone, "Label6",
               QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
-              TwipsRect(120, 600, 4215, 255));
+              twipsRect(120, 600, 4215, 255));
 
     QGroupBox* frmDefaultCities =
-        MakeFrame(this, "frmDefaultCities", QStringLiteral("Default cities"),
-                  TwipsRect(840, 1920, 4455, 735));
-    QLabel* label4 = MakeLabel(frmDefaultCities, "Label4",
+        makeFrame(this, "frmDefaultCities", QStringLiteral("Default cities"),
+                  twipsRect(840, 1920, 4455, 735));
+    QLabel* label4 = makeLabel(frmDefaultCities, "Label4",
                                QStringLiteral("Read the chapter 'Using Zonari' in the Zonari help "
                                               "file for information on how to change the default "
                                               "cities."),
-                               TwipsRect(120, 240, 4215, 495));
+                               twipsRect(120, 240, 4215, 495));
     label4->setWordWrap(true);
 
-    MakeLine(this, "Line2", 720, 2760, 5400);
-    MakeLabel(this, "Label3", QStringLiteral("More information in 'zonari.hlp'."),
-              TwipsRect(720, 2880, 2295, 255));
+    makeLine(this, "Line2", 720, 2760, 5400);
+    makeLabel(this, "Label3", QStringLiteral("More information in 'zonari.hlp'."),
+              twipsRect(720, 2880, 2295, 255));
 
     frmOk_ = new QPushButton(QStringLiteral("&OK"), this);
     frmOk_->setObjectName(QStringLiteral("frmOk"));
-    frmOk_->setGeometry(TwipsRect(3600, 2880, 1815, 375));
+    frmOk_->setGeometry(twipsRect(3600, 2880, 1815, 375));
     // No button is the dialog's default: Enter presses OK only while OK has the
     // focus (see keyPressEvent), never from the list.
     frmOk_->setAutoDefault(false);
     frmOk_->setDefault(false);
-    connect(frmOk_, &QPushButton::clicked, this, &SettingsDialog::ApplyChosenZone);
+    connect(frmOk_, &QPushButton::clicked, this, &SettingsDialog::applyChosenZone);
 
     setTabOrder(frmOk_, cmbTimezone_);
     frmOk_->setFocus();
@@ -164,10 +164,10 @@ void SettingsDialog::widenToWholeTexts() {
     int frameGrowth = 0;
     for (QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
         for (QLabel* label : frame->findChildren<QLabel*>())
-            frameGrowth = std::max(frameGrowth, WidenToWholeText(*label));
+            frameGrowth = std::max(frameGrowth, widenToWholeText(*label));
     }
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        WidenToWholeText(*label);
+        widenToWholeText(*label);
 
     // The hint beside OK keeps the room it was drawn with to the button, or
     // at least the margin the icon has: the button moves right, not over it.
@@ -201,13 +201,13 @@ void SettingsDialog::fitFramesToStyle() {
     QList<QWidget*> others = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QGroupBox* frame : frames) {
         const int drawnBottom = frame->geometry().bottom() - below;
-        const QRect inside = FrameInside(*frame);
+        const QRect inside = frameInside(*frame);
         int top = frame->height();
         int bottom = 0;
         const QList<QWidget*> contents =
             frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         for (const QWidget* control : contents) {
-            const QRect drawn = DrawnRect(*control);
+            const QRect drawn = drawnRect(*control);
             top = std::min(top, drawn.top());
             bottom = std::max(bottom, drawn.bottom());
         }
@@ -226,17 +226,17 @@ void SettingsDialog::fitFramesToStyle() {
         setFixedSize(width(), height() + below);
 }
 
-void SettingsDialog::FillZoneList() {
-    cmbTimezone_->addItems(ZoneLabels());
+void SettingsDialog::fillZoneList() {
+    cmbTimezone_->addItems(zoneLabels());
 }
 
-void SettingsDialog::SelectCurrentZone() {
+void SettingsDialog::selectCurrentZone() {
     if (const std::optional<QString> label = LabelForCode(state_.zoneCode))
         cmbTimezone_->setCurrentIndex(
             cmbTimezone_->findText(*label, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void SettingsDialog::ApplyChosenZone() {
+void SettingsDialog::applyChosenZone() {
     if (const std::optional<ZoneChoice> choice = ChoiceForLabel(cmbTimezone_->currentText())) {
         state_.zoneCode = choice->code;
         state_.zoneLine = QString::fromUtf8(choice->zoneLine.data(),
@@ -247,11 +247,11 @@ void SettingsDialog::ApplyChosenZone() {
     // wait never finds the rows on the old zone.
     engine_.RecomputeBoth();
     if (!saved.ok)
-        TellSettingsNotSaved(saved);
+        tellSettingsNotSaved(saved);
     putAway();
 }
 
-void SettingsDialog::TellSettingsNotSaved(const SaveResult& result) {
+void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
     // Saying nothing would let a failed write pass for a kept choice.
     const QString file = result.file.isEmpty()
                              ? QDir::current().absoluteFilePath(QLatin1String(SettingsFileName))
@@ -271,7 +271,7 @@ void SettingsDialog::showEvent(QShowEvent* event) {
     ZonariDialog::showEvent(event);
     // The window system mapping the dialog again is no new opening.
     if (!event->spontaneous())
-        SelectCurrentZone();
+        selectCurrentZone();
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {

@@ -33,10 +33,10 @@ private:
     void buildControls();
     void widenToWholeTexts();
     void fitFramesToStyle();
-    void FillZoneList();
-    void SelectCurrentZone();
-    void ApplyChosenZone();
-    void TellSettingsNotSaved(const SaveResult& result);
+    void fillZoneList();
+    void selectCurrentZone();
+    void applyChosenZone();
+    void tellSettingsNotSaved(const SaveResult& result);
 
     AppState& state_;
     ClockEngine& engine_;

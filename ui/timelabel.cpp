@@ -19,7 +19,7 @@ public:
     }
 };
 
-QAccessibleInterface* SilentTimeLabels(const QString& className, QObject* object) {
+QAccessibleInterface* silentTimeLabels(const QString& className, QObject* object) {
     if (className == QLatin1String(TimeLabel::staticMetaObject.className()) &&
         qobject_cast<TimeLabel*>(object))
         return new SilentLabel(static_cast<QWidget*>(object));
@@ -30,7 +30,7 @@ QAccessibleInterface* SilentTimeLabels(const QString& className, QObject* object
 
 TimeLabel::TimeLabel(QWidget* parent) : QLabel(parent) {
     static const bool installed = [] {
-        QAccessible::installFactory(SilentTimeLabels);
+        QAccessible::installFactory(silentTimeLabels);
         return true;
     }();
     Q_UNUSED(installed);

@@ -3,10 +3,10 @@
 #include <QRect>
 
 // Window geometry is drawn in twips: 15 of them to a logical pixel.
-constexpr int Px(int twips) {
+constexpr int px(int twips) {
     return twips / 15;
 }
 
-constexpr QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
+constexpr QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
 }

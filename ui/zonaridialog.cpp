@@ -11,8 +11,8 @@ ZonariDialog::ZonariDialog(QWidget* parent, QSize clientSize, const QString& cap
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(caption);
-    setWindowIcon(AppIcon());
-    setFont(AppFont());
+    setWindowIcon(appIcon());
+    setFont(appFont());
     setFixedSize(clientSize);
     setModal(true);
 }

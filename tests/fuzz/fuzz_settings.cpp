@@ -21,7 +21,7 @@ namespace {
 const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
                                "[Default Cities]\r\nLondon\r\nNew York City\r\n";
 
-void Require(bool holds, const char* property) {
+void require(bool holds, const char* property) {
     if (holds)
         return;
     std::fprintf(stderr, "fuzz_settings: %s does not hold\n", property);
@@ -33,30 +33,30 @@ void Require(bool holds, const char* property) {
 class SettingsFolder {
 public:
     SettingsFolder() {
-        Require(folder_.isValid(), "a temporary folder");
-        Require(::getcwd(home_, sizeof home_) != nullptr, "a known working directory");
+        require(folder_.isValid(), "a temporary folder");
+        require(::getcwd(home_, sizeof home_) != nullptr, "a known working directory");
     }
-    void enter() { Require(::chdir(folder_.path().toLocal8Bit().constData()) == 0, "chdir in"); }
-    void leave() { Require(::chdir(home_) == 0, "chdir back"); }
+    void enter() { require(::chdir(folder_.path().toLocal8Bit().constData()) == 0, "chdir in"); }
+    void leave() { require(::chdir(home_) == 0, "chdir back"); }
 
 private:
     QTemporaryDir folder_;
     char home_[4096] = {};
 };
 
-void WriteSettingsFile(const std::uint8_t* data, std::size_t size) {
+void writeSettingsFile(const std::uint8_t* data, std::size_t size) {
     const int fd = ::open(SettingsFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    Require(fd >= 0, "ZONARI.INI written");
+    require(fd >= 0, "ZONARI.INI written");
     std::size_t done = 0;
     while (done < size) {
         const ssize_t written = ::write(fd, data + done, size - done);
-        Require(written > 0, "ZONARI.INI written");
+        require(written > 0, "ZONARI.INI written");
         done += std::size_t(written);
     }
     ::close(fd);
 }
 
-bool SameValues(const AppState& a, const AppState& b) {
+bool sameValues(const AppState& a, const AppState& b) {
     return a.zoneLine == b.zoneLine && a.zoneCode == b.zoneCode &&
            a.clockFormatLine == b.clockFormatLine && a.defaultCity1 == b.defaultCity1 &&
            a.defaultCity2 == b.defaultCity2;
@@ -67,27 +67,27 @@ bool SameValues(const AppState& a, const AppState& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SettingsFolder folder;
     folder.enter();
-    WriteSettingsFile(data, size);
+    writeSettingsFile(data, size);
 
     AppState state;
     ReadSettings(state);
 
-    Require(state.zoneLine.startsWith(u"Zone="), "the zone line begins with \"Zone=\"");
-    Require(state.zoneCode == ZoneCodeFromLine(state.zoneLine), "the zone code of the zone line");
-    Require(state.clockFormatLine != u"24", "a clock-format line of 24 read as 24h");
+    require(state.zoneLine.startsWith(u"Zone="), "the zone line begins with \"Zone=\"");
+    require(state.zoneCode == ZoneCodeFromLine(state.zoneLine), "the zone code of the zone line");
+    require(state.clockFormatLine != u"24", "a clock-format line of 24 read as 24h");
     for (const QString* value :
          {&state.zoneLine, &state.clockFormatLine, &state.defaultCity1, &state.defaultCity2})
-        Require(value->toUcs4().size() <= MaxSettingsItemChars, "no item beyond the longest");
+        require(value->toUcs4().size() <= MaxSettingsItemChars, "no item beyond the longest");
 
     // The file is left as it was or replaced by the default file, and nothing
     // else appears beside it.
     QFile file(QString::fromLatin1(SettingsFileName));
-    Require(file.open(QIODevice::ReadOnly), "ZONARI.INI still there");
+    require(file.open(QIODevice::ReadOnly), "ZONARI.INI still there");
     const QByteArray after = file.readAll();
     file.close();
     const QByteArray before(reinterpret_cast<const char*>(data), qsizetype(size));
-    Require(after == before || after == DefaultFile, "the file unchanged or the default file");
-    Require(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+    require(after == before || after == DefaultFile, "the file unchanged or the default file");
+    require(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                       QDir::NoDotAndDotDot) ==
                 QStringList{QString::fromLatin1(SettingsFileName)},
             "no file but ZONARI.INI");
@@ -95,17 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What is left reads back to the same values, so the next start agrees.
     AppState again;
     ReadSettings(again);
-    Require(SameValues(state, again), "the file read again gives the same values");
+    require(sameValues(state, again), "the file read again gives the same values");
 
     // A save of what was read reads back as it was saved, whatever the values
     // hold; where the save is refused, the file stays as it was.
     const SaveResult saved = WriteSettings(again);
     AppState afterSave;
     ReadSettings(afterSave);
-    Require(!saved.ok || SameValues(again, afterSave), "a saved file reads back the same");
+    require(!saved.ok || sameValues(again, afterSave), "a saved file reads back the same");
     if (!saved.ok) {
         QFile kept(QString::fromLatin1(SettingsFileName));
-        Require(kept.open(QIODevice::ReadOnly) && kept.readAll() == after,
+        require(kept.open(QIODevice::ReadOnly) && kept.readAll() == after,
                 "a refused save leaves the file alone");
     }
 

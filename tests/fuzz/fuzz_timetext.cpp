@@ -21,7 +21,7 @@
 namespace {
 
 // A broken property is a fault like a crash: libFuzzer keeps the input.
-void Require(bool holds, const char* property, const TimeSample& sample) {
+void require(bool holds, const char* property, const TimeSample& sample) {
     if (holds)
         return;
     std::fprintf(stderr, "fuzz_timetext: %s does not hold for the text \"%s\"\n", property,
@@ -29,15 +29,15 @@ void Require(bool holds, const char* property, const TimeSample& sample) {
     std::abort();
 }
 
-bool EndsWithDesignator(const QString& text) {
+bool endsWithDesignator(const QString& text) {
     return text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"));
 }
 
-bool IsAsciiDigit(QChar c) {
+bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-QString TextFrom(FuzzedDataProvider& input, bool utf16) {
+QString textFrom(FuzzedDataProvider& input, bool utf16) {
     if (!utf16) {
         const std::string bytes = input.ConsumeRemainingBytesAsString();
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -60,29 +60,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sample.clock.known = input.ConsumeBool();
     sample.clock.twelveHour = input.ConsumeBool();
     sample.clock.hourAt = input.ConsumeIntegralInRange<int>(-1, 62);
-    sample.text = TextFrom(input, utf16);
+    sample.text = textFrom(input, utf16);
 
     const ParsedTime parsed = ParseTimeText(sample, zoneCode);
 
     // The rule for texts ending in an upper-case designator, and the
     // platform's word where it has one, decide the mode.
-    if (EndsWithDesignator(sample.text) || (sample.clock.known && sample.clock.twelveHour))
-        Require(parsed.mode == ClockMode::US, "12-hour mode", sample);
-    if (!sample.clock.known && !EndsWithDesignator(sample.text))
-        Require(parsed.mode == ClockMode::Normal, "24-hour mode", sample);
+    if (endsWithDesignator(sample.text) || (sample.clock.known && sample.clock.twelveHour))
+        require(parsed.mode == ClockMode::US, "12-hour mode", sample);
+    if (!sample.clock.known && !endsWithDesignator(sample.text))
+        require(parsed.mode == ClockMode::Normal, "24-hour mode", sample);
 
     if (!parsed.hourFound) {
-        Require(parsed.minutesText.isEmpty(), "no minutes without an hour", sample);
+        require(parsed.minutesText.isEmpty(), "no minutes without an hour", sample);
         return 0;
     }
     const bool twelveHour = parsed.mode == ClockMode::US;
-    Require(parsed.localHour >= 0 && parsed.localHour <= (twelveHour ? 12 : 23),
+    require(parsed.localHour >= 0 && parsed.localHour <= (twelveHour ? 12 : 23),
             twelveHour ? "a local hour of 0 to 12" : "a local hour of 0 to 23", sample);
-    Require(parsed.referenceHour == parsed.localHour + 1 - zoneCode,
+    require(parsed.referenceHour == parsed.localHour + 1 - zoneCode,
             "reference hour = local hour + 1 - zone code", sample);
     // The label stands right behind the hour label's ASCII digits.
     const QString& minutes = parsed.minutesText;
-    Require(minutes.size() == 3 && IsAsciiDigit(minutes.at(1)) && IsAsciiDigit(minutes.at(2)),
+    require(minutes.size() == 3 && isAsciiDigit(minutes.at(1)) && isAsciiDigit(minutes.at(2)),
             "minutes text of a separator and two ASCII digits", sample);
     return 0;
 }
