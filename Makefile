@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # The two commands that do everything: `make run` and `make test`.
 BUILD ?= build
 ARGS ?=

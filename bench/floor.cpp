@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // The floor Zonari is measured against: the least a Qt Widgets program of
 // Zonari's shape costs. A fixed-size main window, centred, with a menu bar of
 // three menus, two rows of city, hour and minutes in bold labels, and a

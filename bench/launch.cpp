@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // Starts a program on the X display and tells how long it took from the
 // start of its process until the window manager mapped its window: the
 // start-up figure of scripts/bench. Watching the X server's own map

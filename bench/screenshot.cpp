@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // Renders Zonari's main window, city picker, settings dialog and About box to PNG files,
 // as a fresh start in the working directory shows them at 14:05, so that the
 // pictures in the README and the docs change only when the windows do.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // A month of Zonari in a few minutes: the real main window on the offscreen
 // platform, ticked every five simulated seconds by a fast fake clock, minimized
 // and restored every hour and with every dialog opened and put away every day.

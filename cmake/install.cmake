@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # Installing Zonari as a desktop program: the binary, its menu and autostart
 # entries, the icon at the theme's sizes, the help page, the AppStream data and
 # the manual page, all under the GNUInstallDirs layout of the chosen prefix.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # The Debian package, built by `make package` from a tree configured with the
 # prefix /usr, so that the data folder compiled into the program is the one the
 # package installs.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # Instrumented trees, each in a build directory of its own (see the Makefile):
 #  ZONARI_SANITIZE: everything (program and tests) with AddressSanitizer and
 #    UndefinedBehaviorSanitizer, stopping at the first report;

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # Removes the files an install put in place, as listed in the manifest it
 # left, under the same DESTDIR, then the folders that only Zonari uses once
 # they are empty; shared folders such as share/icons stay.

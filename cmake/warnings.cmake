@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # The warnings every target of Zonari's own is built with, through one
 # interface target; ZONARI_WERROR (on in CI) makes each of them an error.
 option(ZONARI_WERROR "Treat compiler warnings as errors" OFF)

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # Runs the real program on an X server of its own (Xvfb, on a display number
 # it picks itself) and destroys the open settings dialog's window from
 # outside, as `xdotool windowclose` does. The main window must take input

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR and checks that every file lands
 # where the desktop looks for it, with the right permissions, and that the
 # desktop entries, the AppStream data and the manual page are clean. The

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # Each folder includes only the layers below it: engine/ and settings/ see
 # nothing of app/ but the AppState record; ui/ sees the record and the
 # placement rule but nothing else of app/, which sits on top of it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Whether a window's controls stand clear of each other and of the frames

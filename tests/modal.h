@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Steps run inside the modal loop of a dialog, for tests and benchmarks that

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # The real program with no display to reach, neither X nor Wayland, and no
 # platform chosen: one plain line on stderr, exit status 1, nothing written in
 # its working folder (no settings file, no core file). The same where only a

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 """What a screen reader reads of the real program, asked as one asks: over
 AT-SPI, on an X server and an accessibility bus of the test's own.
 

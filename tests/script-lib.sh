@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # Shared by the tests that run the real program from a shell script; sourced,
 # not run. The script sets WHOLE_RUN_SECONDS first. Gives a scratch folder,
 # the bookkeeping of every process started (each ended by its pid on exit),

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # Runs the real program on a real X server (Xvfb with the openbox window
 # manager, both started here) and checks from outside, as a desktop sees it:
 #  - started with /AUTOSTART, the window is iconic from its first mapping and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The whole program for a test: a fresh AppState, a working folder of its own

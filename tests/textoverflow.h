@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Whether the fixed texts of a window are whole inside the boxes they were

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // The computer's clock does not only run forward five seconds at a time: a
 // laptop resumes hours later, the user sets the clock back, the day turns, a
 // daylight-saving change repeats an hour. Whatever the jump, both rows show the

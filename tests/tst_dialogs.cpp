@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // The dialogs as the main window opens them: modal, created once and reused,
 // discarded by their frame's close control, and the clock ticking under them.
 #include "app/appstate.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #include "app/appstate.h"
 #include "app/centreonscreen.h"
 #include "engine/clockengine.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #include "settings/settingsfile.h"
 #include "settingsfixture.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // The whole program started on ZONARI.INI in every state that editors, sync
 // tools and accidents leave it in: what the rows show, what the folder holds
 // afterwards, and that nothing blocks, reads too much or touches other files.

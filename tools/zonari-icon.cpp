@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // Writes the program's icon as PNG files for the desktop's icon theme, from
 // the same drawing that the windows use, so menus and docks show exactly the
 // picture of the running program. Run at build time, never installed. The

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 #include "ui/citypicker.h"
 
 #include "app/appstate.h"

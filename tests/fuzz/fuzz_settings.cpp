@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target for the settings reader: every input becomes ZONARI.INI
 // in a folder of this process's own, and ReadSettings reads it there into a
 // fresh AppState, exactly as at start-up.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target for the time-text reader: any text, in UTF-8 or as raw
 // UTF-16 code units (lone surrogates included), with any zone code of the
 // table and any word the platform may give on the locale's clock.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # Runs each fuzz target for the given seconds on its seed corpus. New inputs
 # go to a scratch corpus that is thrown away, so the seeds in the repository
 # stay as they are; an input that fails is kept under BUILD/fuzz-artifacts.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 """Reads and drives Zonari's windows the way a screen reader does, over AT-SPI.
 
   atspi-zonari.py rows       prints the names of the main window's labels, one a line

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # KWin as a Plasma Wayland session runs it, headless, with its XWayland, and
 # its windows read from the compositor's side through KWin's scripting
 # interface. Sourced after session-lib.sh.

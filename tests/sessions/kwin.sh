@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # The real program in a KDE Plasma Wayland session: kwin_wayland headless with
 # its XWayland, the session's variables set and no platform chosen, as a
 # desktop starts it. Its windows are read from the compositor's side and its

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+
 # Shared by the session tests; sourced, not run, once WHOLE_RUN_SECONDS and
 # `here` (the folder of these scripts) are set. Besides the helpers of every script test: a private D-Bus session bus
 # and a private XDG_RUNTIME_DIR, HOME and XDG folders, so that nothing of the

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
 # The real program in a weston session: weston headless with its XWayland,
 # the session's variables set and no platform chosen. Zonari starts, maps its
 # window and writes the default settings file into its working folder.
