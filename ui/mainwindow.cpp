@@ -151,10 +151,10 @@ MainWindow::MainWindow(QWidget* parent)
 
 void MainWindow::buildLabels(QWidget* client) {
     const QFont timeFont = appFont(9.75, true);
-    for (const LabelRow& spec : Labels) {
-        Row& row = rows_[spec.slot - 1];
+    for (const LabelRow& item : Labels) {
+        Row& row = rows_[item.slot - 1];
         QLabel* label = nullptr;
-        switch (spec.part) {
+        switch (item.part) {
         case Part::City:
             label = row.city = new CityLabel(client);
             break;
@@ -165,12 +165,12 @@ void MainWindow::buildLabels(QWidget* client) {
             label = row.minutes = new TimeLabel(client);
             break;
         }
-        label->setObjectName(QLatin1String(spec.name));
-        label->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        label->setObjectName(QLatin1String(item.name));
+        label->setGeometry(twipsRect(item.left, item.top, item.width, item.height));
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(spec.alignment);
-        label->setText(QLatin1String(spec.text));
-        if (spec.part != Part::City)
+        label->setAlignment(item.alignment);
+        label->setText(QLatin1String(item.text));
+        if (item.part != Part::City)
             label->setFont(timeFont);
     }
     for (int slot = 1; slot <= int(rows_.size()); ++slot) {
@@ -185,22 +185,22 @@ void MainWindow::buildLabels(QWidget* client) {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setFont(desktopMenuFont(bar));
-    for (const MenuRow& spec : Menus) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(spec.caption));
-        menu->setObjectName(QLatin1String(spec.name));
+    for (const MenuRow& item : Menus) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(item.caption));
+        menu->setObjectName(QLatin1String(item.name));
         // The open menu is read by its caption, as its entry in the bar is.
-        menu->setAccessibleName(QString::fromLatin1(spec.caption).remove(u'&'));
+        menu->setAccessibleName(QString::fromLatin1(item.caption).remove(u'&'));
     }
-    for (const EntryRow& spec : Entries) {
-        auto* menu = bar->findChild<QMenu*>(QLatin1String(spec.menu));
-        QAction* entry = spec.caption ? menu->addAction(QString::fromLatin1(spec.caption))
+    for (const EntryRow& item : Entries) {
+        auto* menu = bar->findChild<QMenu*>(QLatin1String(item.menu));
+        QAction* entry = item.caption ? menu->addAction(QString::fromLatin1(item.caption))
                                       : menu->addSeparator();
-        entry->setObjectName(QLatin1String(spec.name));
-        if (spec.key)
-            entry->setShortcut(QKeySequence(spec.key));
-        if (spec.slot) {
-            rows_[spec.slot - 1].entry = entry;
-            const int slot = spec.slot;
+        entry->setObjectName(QLatin1String(item.name));
+        if (item.key)
+            entry->setShortcut(QKeySequence(item.key));
+        if (item.slot) {
+            rows_[item.slot - 1].entry = entry;
+            const int slot = item.slot;
             connect(entry, &QAction::triggered, this,
                     [this, slot] { emit cityPickRequested(slot); });
         }
