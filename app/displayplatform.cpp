@@ -27,14 +27,15 @@
 namespace {
 
 // Qt takes its own options with one dash or two, and "-platform" only with
-// a value after it.
+// a value after it. The value goes to `value` unless that is null.
 bool optionValue(int argc, char* argv[], QByteArrayView name, const char** value) {
     for (int i = 1; i + 1 < argc; ++i) {
         QByteArrayView arg(argv[i]);
         if (arg.startsWith("--"))
             arg = arg.sliced(1);
         if (arg == name) {
-            *value = argv[i + 1];
+            if (value)
+                *value = argv[i + 1];
             return true;
         }
     }
@@ -96,9 +97,8 @@ bool waylandPluginInstalled() {
 } // namespace
 
 const char* chooseDisplayPlatform(int argc, char* argv[]) {
-    const char* value = nullptr;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-        optionValue(argc, argv, "-platform", &value))
+        optionValue(argc, argv, "-platform", nullptr))
         return nullptr;
     const char* display = nullptr;
     optionValue(argc, argv, "-display", &display);

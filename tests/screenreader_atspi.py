@@ -140,9 +140,8 @@ def start_session(servers, scratch):
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         "NO_AT_BRIDGE": "0",
     }
-    for folder in ("home", "runtime"):
-        os.makedirs(environment[folder == "home" and "HOME" or "XDG_RUNTIME_DIR"], mode=0o700,
-                    exist_ok=True)
+    for folder in ("HOME", "XDG_RUNTIME_DIR"):
+        os.makedirs(environment[folder], mode=0o700, exist_ok=True)
     servers.start([BUS_LAUNCHER, "--launch-immediately"], env=environment,
                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # A program asks for the accessibility bus once, at start: one started

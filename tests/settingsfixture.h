@@ -6,6 +6,8 @@
 // What the settings tests share: the default file and files built from
 // lines, a working folder of each case's own, and an ordinary user to run
 // as, since root ignores the very permissions these cases are about.
+#include "settings/settingsfile.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
@@ -29,6 +31,20 @@ inline QByteArray lines(const QByteArrayList& lines, const QByteArray& end = "\r
     for (const QByteArray& line : lines)
         bytes += line + end;
     return bytes;
+}
+
+// A well-formed file with the given zone line and cities.
+inline QByteArray fileWith(const QByteArray& zoneLine, const QByteArray& city1,
+                           const QByteArray& city2, const QByteArray& clockFormat = "12h") {
+    return lines(
+        {"[General Settings]", zoneLine, clockFormat, "", "[Default Cities]", city1, city2});
+}
+
+// Writes a file whole; false when it could not.
+inline bool put(const QByteArray& bytes, const QString& name = SettingsFileName) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // The same text as an editor on another system saves it as "Unicode".

@@ -596,7 +596,8 @@ void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
     int saves = 0;
     const auto failingSave = [&saves](const AppState&) {
         ++saves;
-        return SaveResult{false, QStringLiteral("Permission denied")};
+        return SaveResult{false, QStringLiteral("Permission denied"),
+                          QDir::current().absoluteFilePath(QStringLiteral("ZONARI.INI"))};
     };
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr, failingSave);

@@ -57,24 +57,11 @@ Fields readFields() {
     return fieldsOf(state);
 }
 
-// A well-formed file with the given zone line and cities.
-QByteArray fileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2,
-                    const QByteArray& clockFormat = "12h") {
-    return lines(
-        {"[General Settings]", zoneLine, clockFormat, "", "[Default Cities]", city1, city2});
-}
-
 QByteArray contents(const QString& name = SettingsFileName) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray(); // null: no readable file
     return file.readAll();
-}
-
-bool put(const QByteArray& bytes, const QString& name = SettingsFileName) {
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
 }
 
 struct EntryId {

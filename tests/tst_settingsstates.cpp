@@ -47,10 +47,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray fileWith(const QByteArray& zoneLine, const QByteArray& city1, const QByteArray& city2) {
-    return lines({"[General Settings]", zoneLine, "12h", "", "[Default Cities]", city1, city2});
-}
-
 // Tokyo and Cairo on Greenwich time: the file most cases start from.
 const QByteArray TokyoCairo = fileWith("Zone=0", "Tokyo", "Cairo");
 
@@ -241,12 +237,6 @@ bool isSettingsFileName(const QString& name, const QStringList& finalNames) {
     return false;
 }
 
-bool put(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 // Large files go straight out in chunks, never whole in memory.
 bool putRepeated(const char* name, const QByteArray& head, const QByteArray& chunk, int count) {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -270,10 +260,12 @@ qint64 bytesReadSoFar() {
 }
 
 // A hang fails the run rather than the test's time limit: the handler says
-// which case blocked and lets go of the small disk first.
+// which case blocked and lets go of the small disk first. It must fire well
+// inside the time limit CTest gives the whole run (60 s), or CTest kills the
+// run first and the disk stays mounted.
 char watchdogCase[256] = "";
 char mountedDisk[4096] = "";
-constexpr unsigned WatchdogSeconds = 60;
+constexpr unsigned WatchdogSeconds = 20;
 
 extern "C" void watchdogFired(int) {
     if (mountedDisk[0])
@@ -584,7 +576,7 @@ void TstSettingsStates::startAndSave() {
             break;
         case During::Replace:
             // As an editor saves: a new file renamed over the old one.
-            QVERIFY(put(u"edited.ini"_s, fileWith("Zone=2", "Rome", "Oslo")));
+            QVERIFY(put(fileWith("Zone=2", "Rome", "Oslo"), u"edited.ini"_s));
             QCOMPARE(::rename("edited.ini", SettingsFileName), 0);
             break;
         case During::ReplaceByFifo:
@@ -687,7 +679,7 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
     const char* name = SettingsFileName;
     switch (arrange) {
     case Arrange::File:
-        QVERIFY(put(QLatin1String(name), bytes));
+        QVERIFY(put(bytes, QLatin1String(name)));
         break;
     case Arrange::BigLine:
         QVERIFY(putRepeated(name, {}, QByteArray(1 << 20, 'x'), 200));
@@ -716,7 +708,7 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
         break;
     case Arrange::LinkToFile:
         QVERIFY(QDir().mkdir(u"store"_s));
-        QVERIFY(put(u"store/real.ini"_s, bytes));
+        QVERIFY(put(bytes, u"store/real.ini"_s));
         QCOMPARE(::symlink("store/real.ini", name), 0);
         break;
     case Arrange::Dangling:
@@ -735,14 +727,14 @@ void TstSettingsStates::arrange(Arrange arrange, const QByteArray& bytes) {
         break;
     case Arrange::ReadOnlyFile:
     case Arrange::WriteOnlyFile:
-        QVERIFY(put(QLatin1String(name), bytes));
+        QVERIFY(put(bytes, QLatin1String(name)));
         QVERIFY(handOver(name));
         QCOMPARE(::chmod(name, arrange == Arrange::ReadOnlyFile ? 0444 : 0200), 0);
         QVERIFY(handOver("."));
         break;
     case Arrange::ReadOnlyFolder:
         if (!bytes.isNull()) {
-            QVERIFY(put(QLatin1String(name), bytes));
+            QVERIFY(put(bytes, QLatin1String(name)));
             QVERIFY(handOver(name));
         }
         QVERIFY(handOver("."));

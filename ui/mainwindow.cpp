@@ -279,8 +279,9 @@ bool MainWindow::isMinimizedNow() const {
 // the alternating times are heard. The icon text comes first: the title's
 // change is what tells a screen reader to read the name again.
 void MainWindow::setCaption(const QString& caption) {
-    setWindowIconText(plainCaption(caption));
-    setWindowTitle(plainCaption(caption));
+    const QString plain = plainCaption(caption);
+    setWindowIconText(plain);
+    setWindowTitle(plain);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

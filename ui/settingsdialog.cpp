@@ -197,13 +197,13 @@ void SettingsDialog::fitFramesToStyle() {
     // the dialog was drawn in does; a style that sets the title above the line
     // (Fusion) has less room inside. The frame's contents then move down into
     // it, the frame grows by as much, and so does everything under it.
-    int below = 0; // how far the controls under the frames handled so far moved
+    int below = 0; // how far the frames handled so far grew
     QList<QGroupBox*> frames = findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
     std::sort(frames.begin(), frames.end(),
               [](const QGroupBox* a, const QGroupBox* b) { return a->y() < b->y(); });
     QList<QWidget*> others = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QGroupBox* frame : frames) {
-        const int drawnBottom = frame->geometry().bottom() - below;
+        const int bottomBefore = frame->geometry().bottom();
         const QRect inside = frameInside(*frame);
         int top = frame->height();
         int bottom = 0;
@@ -220,7 +220,7 @@ void SettingsDialog::fitFramesToStyle() {
         const int growth = std::max(0, bottom + drop - inside.bottom());
         frame->resize(frame->width(), frame->height() + growth);
         for (QWidget* other : others) {
-            if (other != frame && other->y() > drawnBottom + below)
+            if (other != frame && other->y() > bottomBefore)
                 other->move(other->x(), other->y() + growth);
         }
         below += growth;
@@ -256,10 +256,7 @@ void SettingsDialog::applyChosenZone() {
 
 void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
     // Saying nothing would let a failed write pass for a kept choice.
-    const QString file = result.file.isEmpty()
-                             ? QDir::current().absoluteFilePath(QLatin1String(SettingsFileName))
-                             : result.file;
-    const QString path = QDir::toNativeSeparators(file);
+    const QString path = QDir::toNativeSeparators(result.file);
     const QString text =
         QStringLiteral("The settings could not be saved to %1.\n\nFile: %2\nReason: %3\n\n"
                        "The time zone you chose applies until Zonari is closed.")

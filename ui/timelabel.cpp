@@ -23,9 +23,10 @@ public:
 };
 
 QAccessibleInterface* silentTimeLabels(const QString& className, QObject* object) {
-    if (className == QLatin1String(TimeLabel::staticMetaObject.className()) &&
-        qobject_cast<TimeLabel*>(object))
-        return new SilentLabel(static_cast<QWidget*>(object));
+    // Qt asks with each class name of the object in turn; the cast answers once.
+    Q_UNUSED(className);
+    if (auto* label = qobject_cast<TimeLabel*>(object))
+        return new SilentLabel(label);
     return nullptr;
 }
 

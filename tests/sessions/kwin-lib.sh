@@ -6,7 +6,7 @@
 # interface. Sourced after session-lib.sh.
 
 # The binary carries file capabilities, which a container may refuse at
-# exec; a plain copy runs without them.
+# exec; a plain copy runs without them. The screen is SCREEN_W by SCREEN_H.
 start_kwin() {
     cp "$(command -v kwin_wayland)" "$scratch/kwin_wayland"
     # The session process learns the XWayland display from KWin; it reports
@@ -17,7 +17,7 @@ echo "\$DISPLAY \$\$" >"$scratch/session.new" && mv "$scratch/session.new" "$scr
 exec sleep 600
 HOLD
     chmod +x "$scratch/hold"
-    "$scratch/kwin_wayland" --virtual --xwayland --socket zonari-session --width 1280 --height 1024 \
+    "$scratch/kwin_wayland" --virtual --xwayland --socket zonari-session --width "$SCREEN_W" --height "$SCREEN_H" \
         --exit-with-session "$scratch/hold" </dev/null >"$scratch/kwin.log" 2>&1 &
     started $!
     kwin=$!
