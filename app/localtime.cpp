@@ -5,7 +5,6 @@
 
 #include <langinfo.h>
 
-#include <cstring>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -35,43 +34,37 @@ const char* langInfo(nl_item item, locale_t loc) {
     return loc == LC_GLOBAL_LOCALE ? nl_langinfo(item) : nl_langinfo_l(item, loc);
 }
 
-LocaleClock clockOf(locale_t loc) {
-    LocaleClock clock;
-    clock.known = true;
-    // %I and %l write a 12-hour hour, also with a flag, a width or the O
-    // modifier of locales with their own numerals (%OI in my_MM); %r is
-    // always a 12-hour time.
-    const char* p = langInfo(T_FMT, loc);
-    while (p && (p = std::strchr(p, '%'))) {
-        ++p;
-        p += std::strspn(p, "_-0^#123456789EO");
-        if (*p == 'I' || *p == 'l' || *p == 'r')
-            clock.twelveHour = true;
-        if (*p)
-            ++p;
-    }
-    return clock;
-}
-
 // glibc hands the wide formats out through the narrow interface.
 std::wstring wideLangInfo(nl_item item, locale_t loc) {
     const auto* text = reinterpret_cast<const wchar_t*>(langInfo(item, loc));
     return text ? std::wstring(text) : std::wstring();
 }
 
-// The part of the long-time format before its hour, %r opened into the
-// locale's 12-hour format first; none when no hour conversion is found.
-std::optional<std::wstring> formatBeforeHour(locale_t loc) {
+// What the locale's long-time format says of the hour, read in one pass.
+struct HourFormat {
+    bool twelveHour = false;
+    // The part of the format before its hour, %r opened into the locale's
+    // 12-hour format first; none when no hour conversion is found.
+    std::optional<std::wstring> beforeHour;
+};
+
+HourFormat hourFormatOf(locale_t loc) {
+    HourFormat hour;
     std::wstring format = wideLangInfo(_NL_WT_FMT, loc);
     bool opened = false;
     for (std::size_t at = 0; (at = format.find(L'%', at)) != std::wstring::npos;) {
+        // A flag, a width or the O modifier of locales with their own
+        // numerals (%OI in my_MM) may stand before the conversion.
         const std::size_t end = format.find_first_not_of(L"_-0^#123456789EO", at + 1);
         if (end == std::wstring::npos)
-            return std::nullopt;
+            break;
         const wchar_t conversion = format[end];
+        // %I and %l write a 12-hour hour; %r is always a 12-hour time.
+        if (conversion == L'I' || conversion == L'l' || conversion == L'r')
+            hour.twelveHour = true;
         // %T and %R begin with the hour.
-        if (std::wcschr(L"HIklTR", conversion))
-            return format.substr(0, at);
+        if (!hour.beforeHour && std::wcschr(L"HIklTR", conversion))
+            hour.beforeHour = format.substr(0, at);
         if (conversion == L'r' && !opened) {
             format.replace(at, end + 1 - at, wideLangInfo(_NL_WT_FMT_AMPM, loc));
             opened = true;
@@ -79,13 +72,12 @@ std::optional<std::wstring> formatBeforeHour(locale_t loc) {
         }
         at = end + 1;
     }
-    return std::nullopt;
+    return hour;
 }
 
 // The text before the hour is exactly the part of the format before the
 // hour's conversion, written for the same time.
-qsizetype hourPosition(const std::tm& when, locale_t loc) {
-    const std::optional<std::wstring> before = formatBeforeHour(loc);
+qsizetype hourPosition(const std::tm& when, const std::optional<std::wstring>& before) {
     if (!before)
         return -1;
     wchar_t buffer[256];
@@ -102,8 +94,10 @@ TimeSample formatLocalTime(const std::tm& when, locale_t loc) {
     wchar_t buffer[256];
     const std::size_t length = std::wcsftime(buffer, std::size(buffer), L"%X", &when);
     sample.text = QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
-    sample.clock = clockOf(loc);
-    sample.clock.hourAt = hourPosition(when, loc);
+    const HourFormat hour = hourFormatOf(loc);
+    sample.clock.known = true;
+    sample.clock.twelveHour = hour.twelveHour;
+    sample.clock.hourAt = hourPosition(when, hour.beforeHour);
     return sample;
 }
 
