@@ -103,14 +103,16 @@ protected:
             if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
                 count() > 0) {
                 event->accept();
-                setCurrentRow(0);
-                if (keyChose)
-                    keyChose();
+                setCurrentRow(0); // selects it, and the selection runs the rule
                 return;
             }
         }
+        // A key that lands on another item changes the selection, which runs
+        // the rule itself; only the item already selected needs telling.
+        const QList<QListWidgetItem*> before = selectedItems();
         QListWidget::keyPressEvent(event);
-        if (choosesItem(*event) && currentItem() && currentItem()->isSelected() && keyChose)
+        if (choosesItem(*event) && currentItem() && currentItem()->isSelected() &&
+            selectedItems() == before && keyChose)
             keyChose();
     }
 
