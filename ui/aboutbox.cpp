@@ -7,6 +7,7 @@
 #include "settings/settingsfile.h"
 #include "ui/appfont.h"
 #include "ui/appicon.h"
+#include "ui/dialogparts.h"
 #include "ui/twips.h"
 #include "version.h"
 
@@ -31,23 +32,6 @@ constexpr int LowerRuleTop = 3000;
 constexpr int InfoMargin = 120;
 constexpr int ParagraphGap = 120;
 constexpr int LineGap = 30;
-
-QLabel* plainLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
-}
-
-QFrame* rule(QWidget* parent, const char* name, int top) {
-    auto* rule = new QFrame(parent);
-    rule->setObjectName(QLatin1String(name));
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(px(RuleLeft), px(top), px(RuleRight - RuleLeft), 2);
-    return rule;
-}
 
 // ZONARI.INI is opened by its bare name, so it lives in the working directory.
 QString settingsFolder() {
@@ -78,8 +62,8 @@ AboutBox::AboutBox(QWidget* parent)
     version->move(px(720), px(480));
     version->adjustSize();
 
-    rule(this, "Line2", UpperRuleTop);
-    QFrame* lowerRule = rule(this, "Line1", LowerRuleTop);
+    horizontalRule(this, "Line2", RuleLeft, UpperRuleTop, RuleRight);
+    QFrame* lowerRule = horizontalRule(this, "Line1", RuleLeft, LowerRuleTop, RuleRight);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));

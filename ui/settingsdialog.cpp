@@ -10,6 +10,7 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/controlextent.h"
+#include "ui/dialogparts.h"
 #include "ui/twips.h"
 #include "version.h"
 
@@ -39,9 +40,7 @@ constexpr QSize ClientSize(px(6135), px(3375));
 constexpr int EdgeMargin = px(120);
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = plainLabel(parent, name, text);
     label->setGeometry(place);
     return label;
 }
@@ -52,16 +51,6 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(place);
     return frame;
-}
-
-// A horizontal rule between two points of the same height.
-QFrame* makeLine(QWidget* parent, const char* name, int left, int top, int right) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QLatin1String(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(px(left), px(top), px(right) - px(left), 2);
-    return line;
 }
 
 // The width a label needs to show its whole text in its own font. A wrapping
@@ -118,7 +107,7 @@ void SettingsDialog::buildControls() {
         makeLabel(this, "Label2", QStringLiteral("Version ") + QStringLiteral(ZONARI_VERSION),
                   twipsRect(720, 480, 2535, 255));
     label2->setFont(appFont(9.75, true));
-    makeLine(this, "Line1", 720, 840, 5400);
+    horizontalRule(this, "Line1", 720, 840, 5400);
 
     QGroupBox* frmTimezone =
         makeFrame(this, "frmTimezone", QStringLiteral("Timezone"), twipsRect(840, 960, 4455, 855));
@@ -142,7 +131,7 @@ void SettingsDialog::buildControls() {
                                twipsRect(120, 240, 4215, 495));
     label4->setWordWrap(true);
 
-    makeLine(this, "Line2", 720, 2760, 5400);
+    horizontalRule(this, "Line2", 720, 2760, 5400);
     makeLabel(this, "Label3", QStringLiteral("More information in 'zonari.hlp'."),
               twipsRect(720, 2880, 2295, 255));
 
