@@ -9,10 +9,6 @@
 set -u
 
 zonari=${1:?usage: destroyed_dialog_x11.sh ZONARI-BINARY}
-case $zonari in
-/*) ;;
-*) zonari=$PWD/$zonari ;;
-esac
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -23,6 +19,7 @@ done
 
 WHOLE_RUN_SECONDS=50
 . "$(dirname "$0")/script-lib.sh"
+zonari=$(zonari_path "$zonari")
 logs=zonari.log
 
 start_xvfb 1024x768x24

@@ -10,22 +10,13 @@
 set -u
 
 zonari=${1:?usage: no_display.sh ZONARI-BINARY}
-case $zonari in
-/*) ;;
-*) zonari=$PWD/$zonari ;;
-esac
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+WHOLE_RUN_SECONDS=50
+. "$(dirname "$0")/script-lib.sh"
+logs=stderr
+zonari=$(zonari_path "$zonari")
 mkdir "$scratch/work" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- stderr:" >&2
-    cat "$scratch/stderr" >&2
-    exit 1
-}
 
 # A DISPLAY naming a server that is not there counts as none, and so does an
 # empty runtime folder where the Wayland socket would be.
@@ -63,18 +54,15 @@ s = socket.socket(socket.AF_UNIX)
 s.bind(sys.argv[1])
 s.listen(8)
 time.sleep(60)' "$scratch/runtime/wayland-0" &
-compositor=$!
-    for _ in $(seq 50); do
-        [ -S "$scratch/runtime/wayland-0" ] && break
-        sleep 0.1
-    done
+    compositor=$!
+    started "$compositor"
+    within 5 test -S "$scratch/runtime/wayland-0" || fail "the stand-in compositor did not listen"
     (cd "$scratch/work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET \
         -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH XDG_RUNTIME_DIR="$scratch/runtime" \
         unshare --mount sh -c 'mount -t tmpfs none "$1/platforms" && exec timeout -k 2 20 "$2"' \
         sh "$plugins" "$zonari") >"$scratch/stdout" 2>"$scratch/stderr"
     status=$?
-    kill "$compositor" 2>/dev/null
-    wait "$compositor" 2>/dev/null
+    stopped "$compositor"
     rm -f "$scratch/runtime/wayland-0"
     [ "$status" -eq 1 ] || fail "Wayland without its plugin: exit status $status, not 1"
     [ "$(cat "$scratch/stderr")" = "zonari: cannot open a display: no X display, and Qt's Wayland \

@@ -57,6 +57,15 @@ fail() {
     exit 1
 }
 
+# The absolute path of the program under test, which runs in folders of its
+# own, from the path it was given.
+zonari_path() {
+    case $1 in
+    /*) echo "$1" ;;
+    *) echo "$PWD/$1" ;;
+    esac
+}
+
 # Polls a command until it succeeds, for at most the given seconds of the
 # clock (a slow command is tried fewer times, not for longer).
 within() {

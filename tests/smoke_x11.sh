@@ -12,11 +12,6 @@
 set -u
 
 zonari=${1:?usage: smoke_x11.sh ZONARI-BINARY}
-# The program runs in a folder of its own, so its path must not be relative.
-case $zonari in
-/*) ;;
-*) zonari=$PWD/$zonari ;;
-esac
 
 # Every wait below is bounded; this is the bound of the whole run.
 WHOLE_RUN_SECONDS=50
@@ -39,6 +34,7 @@ if [ ! -x "$zonari" ]; then
 fi
 
 . "$(dirname "$0")/script-lib.sh"
+zonari=$(zonari_path "$zonari")
 logs=zonari.log
 
 # --- the X server and the window manager, on a display number Xvfb picks free

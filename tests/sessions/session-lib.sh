@@ -47,10 +47,3 @@ run_zonari() {
     zonari_pid=$!
 }
 
-# The absolute path of the program under test, from the first argument.
-zonari_path() {
-    case $1 in
-    /*) echo "$1" ;;
-    *) echo "$PWD/$1" ;;
-    esac
-}
