@@ -18,7 +18,7 @@ BENCH_BUILD ?= build-bench
 # In CI every compiler warning fails the build.
 WERROR := $(if $(filter true,$(CI)),-DZONARI_WERROR=ON,)
 
-.PHONY: all deps build run test clean install uninstall package check-package deps-package fuzz \
+.PHONY: all deps build build-all run test clean install uninstall package check-package deps-package fuzz \
 	test-sanitize deps-fuzz deps-sessions test-sessions
 
 all: build
@@ -32,6 +32,12 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	$(if $(WERROR),cmake -S . -B $(BUILD) $(WERROR))
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program and the tests, then the programs built only on demand (the
+# benchmarks, the soak, the screenshot renderer), so that none of them stops
+# compiling unseen: CI runs this.
+build-all: build
+	cmake --build $(BUILD) -j $(JOBS) --target zonari-benchmarks
 
 run: build
 	$(BUILD)/bin/zonari $(ARGS)

@@ -228,8 +228,8 @@ private:
     void openEachDialog() {
         const bool ownButton = seconds_ / Day % 2 == 0;
         for (const DialogRow& row : Dialogs) {
-            const char* entry = ownButton ? row.entry : row.oddDayEntry;
-            const bool existed = dialog(entry) != nullptr;
+            const char* entryName = ownButton ? row.entry : row.oddDayEntry;
+            const bool existed = dialog(entryName) != nullptr;
             bool shown = false;
             whenModal([&](QWidget* dialog) {
                 shown = true;
@@ -241,15 +241,15 @@ private:
                 else
                     dialog->close();
             });
-            entry(entry)->trigger();
+            entry(entryName)->trigger();
             ++counts.openings;
             counts.openingsAfresh += existed ? 0 : 1;
             // Kept after its own button, gone after the close control.
-            const bool kept = dialog(entry) != nullptr;
+            const bool kept = dialog(entryName) != nullptr;
             if (!shown || kept != ownButton) {
                 ++counts.openingsAmiss;
                 mismatch(QStringLiteral("%1: %2 %3")
-                             .arg(dayTime(seconds_), QLatin1String(entry),
+                             .arg(dayTime(seconds_), QLatin1String(entryName),
                                   shown ? (kept ? "kept after closing" : "gone after its button")
                                         : "never showed"));
             }
