@@ -21,12 +21,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
+#include "focuscontrast.h"
 #include "testprogram.h"
 
 // What a screen reader is told about Zonari's windows, asked the way it asks:
@@ -112,6 +114,8 @@ private slots:
     void rowsReadCityAndTime_data();
     void rowsReadCityAndTime();
     void rowsAreReachedByTab();
+    void focusedRowIsMarkedFromTheStart_data();
+    void focusedRowIsMarkedFromTheStart();
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
 
@@ -327,6 +331,49 @@ void TestAccessibility::rowsAreReachedByTab() {
     QCOMPARE(name(QApplication::focusWidget()), QStringLiteral("New York City, 9:05"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("city1"));
+}
+
+void TestAccessibility::focusedRowIsMarkedFromTheStart_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light palette") << lightPalette();
+    QTest::newRow("qt6ct darker palette") << darkerPalette();
+}
+
+// The window opens with the first row focused, and the row shows it before
+// any key is pressed, so the first Tab goes where the user expects; the mark
+// stands out from the window in a light and a dark palette alike.
+void TestAccessibility::focusedRowIsMarkedFromTheStart() {
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(palette);
+    Started run;
+    run.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&run.window()));
+
+    for (const char* focused : {"city1", "city2"}) {
+        QWidget* row = run.control(focused);
+        QTRY_COMPARE(QApplication::focusWidget(), row);
+        const QImage grab = run.window().grab().toImage();
+        // The window's own colour, where nothing is drawn over it.
+        const QColor background = grab.pixelColor(row->mapTo(&run.window(), QPoint(-4, -4)));
+        const QRect ring(row->mapTo(&run.window(), QPoint(0, 0)), row->size());
+        const RingContrast mark = ringContrast(grab, ring, background);
+        QVERIFY2(mark.weakPixels == 0,
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels of the mark under 3:1 (weakest "
+                                           "%4:1) against %5")
+                                .arg(QLatin1String(focused))
+                                .arg(mark.weakPixels)
+                                .arg(mark.pixels)
+                                .arg(mark.weakest, 0, 'f', 2)
+                                .arg(background.name())));
+        // The row without the focus carries no mark.
+        QWidget* other = run.control(focused == QByteArrayView("city1") ? "city2" : "city1");
+        const QRect otherRing(other->mapTo(&run.window(), QPoint(0, 0)), other->size());
+        const RingContrast unmarked = ringContrast(grab, otherRing, background);
+        QCOMPARE(unmarked.weakPixels, unmarked.pixels);
+        QTest::keyClick(row, Qt::Key_Tab);
+    }
 }
 
 // While minimized the caption is all the window shows, and the reader hears

@@ -3,13 +3,50 @@
 
 #include "ui/citylabel.h"
 
+#include "ui/focusmark.h"
+
 #include <QMouseEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
+#include <QScopeGuard>
+
+namespace {
+
+// Qt's QLabel (6.4 and 6.8 alike) gives a label that can take the focus a
+// text control with its own text document, for selecting or following links
+// by keyboard, as it is polished and on every setText(), even for plain text
+// with no interaction at all; that costs more at start-up than the rest of
+// the window's labels together. A city name is plain text that nobody edits
+// or selects, so the label is without a focus policy for just those two
+// calls: it then draws its text itself, as every other label does.
+template <typename Call> void withoutFocusPolicy(QLabel& label, Call call) {
+    const Qt::FocusPolicy policy = label.focusPolicy();
+    label.setFocusPolicy(Qt::NoFocus);
+    const auto restore = qScopeGuard([&] { label.setFocusPolicy(policy); });
+    call();
+}
+
+} // namespace
 
 CityLabel::CityLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    // Room for the focus mark at the name's start, so it never runs through
+    // the first letter.
+    setContentsMargins(2, 0, 0, 0);
     // Tab goes from row to row; nothing else in the main window takes the focus.
     setFocusPolicy(Qt::TabFocus);
+}
+
+void CityLabel::setCityName(const QString& name) {
+    withoutFocusPolicy(*this, [&] { setText(name); });
+}
+
+bool CityLabel::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        bool handled = false;
+        withoutFocusPolicy(*this, [&] { handled = QLabel::event(event); });
+        return handled;
+    }
+    return QLabel::event(event);
 }
 
 void CityLabel::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -17,15 +54,13 @@ void CityLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     emit doubleClicked();
 }
 
-// The focus shows once the keyboard has moved it, as on the dialogs' buttons;
-// a mouse user's window keeps its drawn look.
+// The focused row is always marked, from the start on and whether the focus
+// came by keyboard or mouse, in a colour that stands out from the window in
+// light and dark palettes alike.
 void CityLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
-    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+    if (!hasFocus())
         return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = contentsRect();
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    QPainter painter(this);
+    drawFocusMark(painter, rect(), palette());
 }

@@ -12,10 +12,15 @@ class CityLabel : public QLabel {
 public:
     explicit CityLabel(QWidget* parent = nullptr);
 
+    // The name the row shows, as plain text. Use this rather than setText(),
+    // which on a label that takes the focus builds a whole text document.
+    void setCityName(const QString& name);
+
 signals:
     void doubleClicked();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };

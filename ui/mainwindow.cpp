@@ -169,9 +169,12 @@ void MainWindow::buildLabels(QWidget* client) {
         label->setGeometry(twipsRect(item.left, item.top, item.width, item.height));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(item.alignment);
-        label->setText(QLatin1String(item.text));
-        if (item.part != Part::City)
+        if (item.part == Part::City) {
+            row.city->setCityName(QLatin1String(item.text));
+        } else {
+            label->setText(QLatin1String(item.text));
             label->setFont(timeFont);
+        }
     }
     for (int slot = 1; slot <= int(rows_.size()); ++slot) {
         const Row& row = rows_[slot - 1];
@@ -234,7 +237,7 @@ void MainWindow::setMinutesText(int slot, const QString& text) {
 
 void MainWindow::setCityText(int slot, const QString& text) {
     if (const Row* shown = row(slot)) {
-        shown->city->setText(text);
+        shown->city->setCityName(text);
         updateRowReading(*shown);
     }
 }

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// Whether a focus mark can be seen, judged from a grab of the window as a
+// user sees it, in the light palette Qt's style gives and in a dark one.
+#include "ui/focusmark.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QRect>
+#include <QStyle>
+
+#include <array>
+
+// The light palette of the style the tests run under.
+inline QPalette lightPalette() {
+    return QApplication::style()->standardPalette();
+}
+
+// qt6ct's "darker" colour scheme (Debian's qt6ct, colors/darker.conf), its
+// active colours in QPalette's order of roles: a dark window whose highlight
+// is too close to the window's colour to mark anything by itself.
+inline QPalette darkerPalette() {
+    constexpr std::array<QRgb, 21> active{
+        0xffffffff, 0xff424245, 0xff979797, 0xff5e5c5b, 0xff302f2e, 0xff4a4947, 0xffffffff,
+        0xffffffff, 0xffffffff, 0xff3d3d3d, 0xff222020, 0xffe7e4e0, 0xff12608a, 0xfff9f9f9,
+        0xff0986d3, 0xffa70b06, 0xff5c5b5a, 0xffffffff, 0xff3f3f36, 0xffffffff, 0x80ffffff};
+    QPalette palette;
+    for (std::size_t role = 0; role < active.size(); ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::All, r, QColor::fromRgba(active[role]));
+    }
+    return palette;
+}
+
+// The pixels of the rectangle's outer edge in the grab that stand out from
+// the background by less than a focus mark must: none when the mark is drawn
+// all round it. Returns how many fall short and the weakest contrast found.
+struct RingContrast {
+    int weakPixels = 0;
+    int pixels = 0;
+    double weakest = 21.0;
+};
+
+inline RingContrast ringContrast(const QImage& grab, const QRect& ring, const QColor& background) {
+    RingContrast found;
+    const auto look = [&](int x, int y) {
+        const double contrast = contrastRatio(grab.pixelColor(x, y), background);
+        ++found.pixels;
+        if (contrast < FocusMarkContrast)
+            ++found.weakPixels;
+        found.weakest = std::min(found.weakest, contrast);
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        look(x, ring.top());
+        look(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        look(ring.left(), y);
+        look(ring.right(), y);
+    }
+    return found;
+}
