@@ -3,16 +3,14 @@
 
 #include "app/localtime.h"
 #include "engine/timetext.h"
+#include "installedlocales.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <langinfo.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <type_traits>
 
 // Every locale the system has installed, at every hour: the text the
 // local-time source writes must read back as the same hour, clock and minute.
@@ -29,28 +27,6 @@ constexpr Zone KZones[] = {
     {"CET", 3600}, {"-03", -3 * 3600}, {"+0530", 19800}, {"UTC12", 3600}, {"12", 3600}};
 constexpr int KMinutes[] = {0, 5, 59};
 constexpr qsizetype KMaxListed = 50;
-
-struct LocaleDeleter {
-    void operator()(locale_t loc) const { freelocale(loc); }
-};
-using LocaleHandle = std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleDeleter>;
-
-LocaleHandle openLocale(const QString& name) {
-    return LocaleHandle(newlocale(LC_ALL_MASK, name.toLocal8Bit().constData(), locale_t{}));
-}
-
-QStringList installedLocales() {
-    QProcess locale;
-    locale.start(QStringLiteral("locale"), {QStringLiteral("-a")});
-    if (!locale.waitForFinished(60000))
-        return {};
-    return QString::fromLocal8Bit(locale.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-bool isBuiltIn(const QString& name) {
-    static const QStringList builtIn{"C", "POSIX", "C.utf8", "C.UTF-8"};
-    return builtIn.contains(name);
-}
 
 // Read from the locale's own time format, apart from the source's reading of
 // it: %I and %l write a 12-hour hour, and %r is always glibc's 12-hour time.
@@ -211,7 +187,7 @@ private:
 
 void TstLocales::initTestCase() {
     locales_ = installedLocales();
-    if (std::all_of(locales_.cbegin(), locales_.cend(), isBuiltIn))
+    if (std::all_of(locales_.cbegin(), locales_.cend(), isBuiltInLocale))
         QSKIP("no locale beyond C and POSIX is installed, or `locale -a` could not run "
               "(Debian: install locales-all); the locale sweep did not run");
 }
@@ -255,7 +231,8 @@ void TstLocales::legacyCharsetsDecoded() {
     int compared = 0;
     for (const QString& name : std::as_const(locales_)) {
         const LocaleHandle loc = openLocale(name);
-        if (!loc || QByteArray(nl_langinfo_l(CODESET, loc.get())) == "UTF-8" || isBuiltIn(name))
+        if (!loc || QByteArray(nl_langinfo_l(CODESET, loc.get())) == "UTF-8" ||
+            isBuiltInLocale(name))
             continue;
         const LocaleHandle twin = openUtf8Twin(name);
         if (!twin) {

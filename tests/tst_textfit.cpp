@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/appstate.h"
+#include "app/localtime.h"
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
 #include "ui/aboutbox.h"
@@ -20,6 +21,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 
+#include "installedlocales.h"
 #include "layoutfaults.h"
 #include "textoverflow.h"
 
@@ -42,17 +45,69 @@
 // are hinted for other pixels and come out of other widths; each run also
 // starts itself again with only DejaVu Sans to be found, a far wider face,
 // which puts the picker's and the settings dialog's widening and the About
-// box's reflow to work.
+// box's reflow to work, and with each set of faces a user may have, Latin
+// and CJK, to hold every installed locale's times in the main window.
 
 namespace {
 
 // Set in the run that sees only the wider face.
 constexpr char WiderFaceVariable[] = "ZONARI_TEXTFIT_WIDER_FACE";
-// Where Debian's fonts-dejavu-core puts it.
-const QString WiderFaceFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+// Set in a run that sees only the faces one row of the locale sweep names.
+constexpr char FaceSetVariable[] = "ZONARI_TEXTFIT_FACE_SET";
+
+// Where Debian's packages put the faces (fonts-dejavu-core, fonts-liberation2,
+// fonts-ipafont-gothic, fonts-noto-cjk).
+const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans");
+const QString Liberation = QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans");
+const QString IpaGothic = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+const QString NotoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK");
 
 bool inWiderFace() {
     return qEnvironmentVariableIsSet(WiderFaceVariable);
+}
+
+// Runs this test program again, with the given functions, where a font
+// configuration of its own knows only the given face files: every other
+// installed face, fallbacks included, is out of sight. Gives what it printed,
+// or fails the calling test.
+QByteArray runInFaces(const QStringList& faces, const QStringList& functions,
+                      const QString& variable) {
+    for (const QString& face : faces) {
+        if (!QFileInfo::exists(face)) {
+            QTest::qFail(qPrintable(face + " is missing (scripts/install-deps installs it)"),
+                         __FILE__, __LINE__);
+            return {};
+        }
+    }
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("faces"));
+    for (const QString& face : faces)
+        QFile::link(face, dir.filePath("faces/" + QFileInfo(face).fileName()));
+    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
+    if (!config.open(QIODevice::WriteOnly))
+        qFatal("cannot write a font configuration in %s", qPrintable(dir.path()));
+    config.write(
+        QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>%1</dir>\n"
+                       "<cachedir>%2</cachedir>\n</fontconfig>\n")
+            .arg(dir.filePath(QStringLiteral("faces")), dir.filePath(QStringLiteral("cache")))
+            .toUtf8());
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    environment.insert(variable, QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), functions);
+    const bool finished = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        QTest::qFail(output.constData(), __FILE__, __LINE__);
+        return {};
+    }
+    return output;
 }
 
 // Every entry of a list, with the margins its delegate draws around the
@@ -157,6 +212,10 @@ private slots:
     void aboutBoxLinesUp_data();
     void aboutBoxLinesUp();
     void everyTextFitsInAWiderFace();
+    void timesFitInEveryLocale_data();
+    void timesFitInEveryLocale();
+    void timeColumnsWidenJustEnough_data();
+    void timeColumnsWidenJustEnough();
 };
 
 void TestTextFit::facesAreTheProgramsOwn_data() {
@@ -376,43 +435,156 @@ void TestTextFit::aboutBoxLinesUp() {
 void TestTextFit::everyTextFitsInAWiderFace() {
     if (inWiderFace())
         QSKIP("already running in the wider face");
-    const QStringList faces{QStringLiteral("DejaVuSans.ttf"),
-                            QStringLiteral("DejaVuSans-Bold.ttf")};
-    for (const QString& face : faces) {
-        if (!QFileInfo::exists(WiderFaceFolder + u'/' + face))
+    for (const char* suffix : {".ttf", "-Bold.ttf"}) {
+        if (!QFileInfo::exists(DejaVu + QLatin1String(suffix)))
             QSKIP("DejaVu Sans is not installed");
     }
-    // A font configuration of its own that knows only the two DejaVu Sans
-    // faces: Liberation Sans and every other fallback are out of sight.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("faces")));
-    for (const QString& face : faces)
-        QVERIFY(QFile::link(WiderFaceFolder + u'/' + face, dir.filePath("faces/" + face)));
-    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(
-        QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>%1</dir>\n"
-                       "<cachedir>%2</cachedir>\n</fontconfig>\n")
-            .arg(dir.filePath(QStringLiteral("faces")), dir.filePath(QStringLiteral("cache")))
-            .toUtf8());
-    config.close();
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
-    environment.insert(QLatin1String(WiderFaceVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
+    const QByteArray output =
+        runInFaces({DejaVu + ".ttf", DejaVu + "-Bold.ttf"}, {}, QLatin1String(WiderFaceVariable));
+    if (QTest::currentTestFailed())
+        return;
     for (const char* ran : {"pickerListHoldsEveryNameInAColumn()", "settingsDialogLinesUp(Fusion)",
                             "aboutBoxLinesUp(Fusion)", "aboutBoxTextsFit()"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestTextFit::") + ran), output.constData());
+}
+
+namespace {
+
+// Samples of a day through the real local-time source: every hour, and every
+// minute digit in both places.
+QList<TimeSample> dayIn(locale_t loc) {
+    QList<TimeSample> day;
+    for (int minute = 0; minute < 60; ++minute) {
+        std::tm when{};
+        when.tm_year = 124;
+        when.tm_mday = 15;
+        when.tm_wday = 1;
+        when.tm_hour = minute % 24;
+        when.tm_min = minute;
+        when.tm_sec = 9;
+        when.tm_zone = "CET";
+        when.tm_gmtoff = 3600;
+        day << formatLocalTime(when, loc);
+    }
+    return day;
+}
+
+// The first fault of one run of a day, with the locale's text; empty when
+// every time was whole in its label and every label inside the window.
+QString dayFault(const QString& locale, const QList<TimeSample>& day) {
+    AppState state;
+    MainWindow window;
+    TimeSample now;
+    ClockEngine engine{state, window, [&now] { return now; }};
+    window.setCityText(1, QStringLiteral("London"));
+    window.setCityText(2, QStringLiteral("Tokyo"));
+    const QWidget* client = window.centralWidget();
+    for (const TimeSample& sample : day) {
+        now = sample;
+        engine.RecomputeBoth();
+        for (const char* name : {"lblTid1", "lblTid3", "lblTid2", "lblTid4"}) {
+            const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+            QString fault = textOverflow(*label);
+            if (fault.isEmpty() && !client->rect().contains(label->geometry()))
+                fault = QStringLiteral("%1 leaves the window").arg(label->objectName());
+            if (!fault.isEmpty())
+                return QStringLiteral("%1, %2: %3").arg(locale, sample.text, fault);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TestTextFit::timesFitInEveryLocale_data() {
+    QTest::addColumn<QStringList>("faces"); // none: the faces in sight
+    if (qEnvironmentVariableIsSet(FaceSetVariable) || inWiderFace()) {
+        QTest::newRow("faces in sight") << QStringList();
+        return;
+    }
+    QTest::newRow("installed faces") << QStringList();
+    QTest::newRow("Liberation Sans with IPA Gothic")
+        << QStringList{Liberation + "-Regular.ttf", Liberation + "-Bold.ttf", IpaGothic};
+    QTest::newRow("DejaVu Sans with Noto Sans CJK") << QStringList{
+        DejaVu + ".ttf", DejaVu + "-Bold.ttf", NotoCjk + "-Regular.ttc", NotoCjk + "-Bold.ttc"};
+    QTest::newRow("IPA Gothic alone") << QStringList{IpaGothic};
+    QTest::newRow("Noto Sans CJK alone")
+        << QStringList{NotoCjk + "-Regular.ttc", NotoCjk + "-Bold.ttc"};
+}
+
+// Under ja_JP a row once read "14時0" and half an "8": the minutes box was
+// drawn for ":08". Each locale's day runs in a window of its own, as a user
+// of that locale starts one.
+void TestTextFit::timesFitInEveryLocale() {
+    QFETCH(QStringList, faces);
+    if (!faces.isEmpty()) {
+        const QByteArray output = runInFaces(faces, {QStringLiteral("timesFitInEveryLocale")},
+                                             QLatin1String(FaceSetVariable));
+        if (!QTest::currentTestFailed())
+            QVERIFY2(output.contains("PASS   : TestTextFit::timesFitInEveryLocale(faces in sight)"),
+                     output.constData());
+        return;
+    }
+    const QStringList locales = installedLocales();
+    if (std::all_of(locales.cbegin(), locales.cend(), isBuiltInLocale))
+        QSKIP("no locale beyond C and POSIX is installed (Debian: install locales-all)");
+    QStringList faults;
+    for (const QString& name : locales) {
+        const LocaleHandle loc = openLocale(name);
+        if (!loc)
+            continue;
+        const QString fault = dayFault(name, dayIn(loc.get()));
+        if (!fault.isEmpty())
+            faults << fault;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 of %2 locales cut a time: %3")
+                                              .arg(faults.size())
+                                              .arg(locales.size())
+                                              .arg(faults.mid(0, 20).join(u'\n'))));
+}
+
+void TestTextFit::timeColumnsWidenJustEnough_data() {
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("fits"); // in the boxes as drawn
+    QTest::newRow("24-hour, colon") << "14:05:09" << true;
+    QTest::newRow("24-hour, full stop") << "14.05.09" << true;
+    QTest::newRow("12-hour") << " 2:05:09 PM" << true;
+    QTest::newRow("Japanese unit words") << "14時05分09秒" << false;
+    QTest::newRow("Korean unit words") << "14시 05분 09초" << false;
+}
+
+// Where the times fit, every label keeps its drawn place; where they do not,
+// only the minutes column widens, as far as its widest minute needs, and the
+// window with it.
+void TestTextFit::timeColumnsWidenJustEnough() {
+    QFETCH(QString, time);
+    QFETCH(bool, fits);
+    AppState state;
+    MainWindow window;
+    ClockEngine engine{state, window, [time] { return TimeSample{time}; }};
+    const auto label = [&window](const char* name) {
+        return window.findChild<QLabel*>(QLatin1String(name));
+    };
+    const QRect hour = label("lblTid1")->geometry();
+    const QRect minutes = label("lblTid3")->geometry();
+    const int client = window.centralWidget()->width();
+    window.setCityText(1, QStringLiteral("London"));
+    window.setCityText(2, QStringLiteral("Tokyo"));
+    engine.RecomputeBoth();
+    window.layout()->activate();
+
+    const QString separator = label("lblTid3")->text().left(1);
+    int widest = 0;
+    for (int minute = 0; minute < 60; ++minute)
+        widest = std::max(widest, lineWidth(label("lblTid3")->font(),
+                                            separator + QString::asprintf("%02d", minute)));
+    QCOMPARE(label("lblTid1")->geometry(), hour);
+    QCOMPARE(label("lblTid3")->geometry().topLeft(), minutes.topLeft());
+    QCOMPARE(label("lblTid3")->width(), fits ? minutes.width() : widest);
+    QCOMPARE(label("lblTid4")->x(), label("lblTid3")->x());
+    QCOMPARE(label("lblTid4")->width(), label("lblTid3")->width());
+    QCOMPARE(window.centralWidget()->width(), client + label("lblTid3")->width() - minutes.width());
+    QCOMPARE(window.width(), window.centralWidget()->width());
 }
 
 QTEST_MAIN(TestTextFit)

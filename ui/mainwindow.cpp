@@ -224,6 +224,7 @@ const MainWindow::Row* MainWindow::row(int slot) const {
 void MainWindow::setHourText(int slot, const QString& text) {
     if (const Row* shown = row(slot)) {
         shown->hour->setText(text);
+        fitTimeColumn(*shown->hour);
         updateRowReading(*shown);
     }
 }
@@ -231,6 +232,7 @@ void MainWindow::setHourText(int slot, const QString& text) {
 void MainWindow::setMinutesText(int slot, const QString& text) {
     if (const Row* shown = row(slot)) {
         shown->minutes->setText(text);
+        fitTimeColumn(*shown->minutes);
         updateRowReading(*shown);
     }
 }
@@ -240,6 +242,35 @@ void MainWindow::setCityText(int slot, const QString& text) {
         shown->city->setCityName(text);
         updateRowReading(*shown);
     }
+}
+
+// A time the drawn boxes cannot hold (a unit word of CJK times, "時08", a
+// wider face) widens its column, in both rows, by just what it needs; the
+// minutes move along behind the hour, and the window grows to the right by
+// as much. A face with a taller line makes every time label taller about
+// the same middle. Labels never shrink again, so the window does not jump.
+void MainWindow::fitTimeColumn(TimeLabel& shown) {
+    const QSize need = shown.sizeNeeded();
+    const int wider = need.width() - shown.width();
+    const int taller = need.height() - shown.height();
+    if (wider <= 0 && taller <= 0)
+        return;
+    const bool hourColumn = &shown == rows_[0].hour || &shown == rows_[1].hour;
+    for (const Row& each : rows_) {
+        if (wider > 0 && hourColumn) {
+            each.hour->resize(each.hour->width() + wider, each.hour->height());
+            each.minutes->move(each.minutes->x() + wider, each.minutes->y());
+        } else if (wider > 0) {
+            each.minutes->resize(each.minutes->width() + wider, each.minutes->height());
+        }
+        for (TimeLabel* label : {each.hour, each.minutes}) {
+            if (taller > 0)
+                label->setGeometry(
+                    label->geometry().adjusted(0, -taller / 2, 0, taller - taller / 2));
+        }
+    }
+    if (wider > 0)
+        centralWidget()->setFixedWidth(centralWidget()->width() + wider);
 }
 
 // The alternating caption shows one row at a time and only while minimized;

@@ -68,6 +68,7 @@ private:
     // The slot's row; nullptr for a slot the window does not have.
     const Row* row(int slot) const;
     void updateRowReading(const Row& row);
+    void fitTimeColumn(TimeLabel& shown);
 
     std::array<Row, 2> rows_;
     QTimer* timer1_ = nullptr;

@@ -12,4 +12,17 @@ class TimeLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TimeLabel(QWidget* parent = nullptr);
+
+    // The room that every time shaped like the shown one needs: each number
+    // as two of the face's widest digits, so that a label fitted once holds
+    // the whole day, and the face's line. Measured once for each shape shown.
+    QSize sizeNeeded();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString measuredShape_;
+    QSize measured_;
+    QChar widestDigit_;
 };
