@@ -91,7 +91,10 @@ Parsed readItems(SettingsText text) {
         if (used < items.size() && characterCount(items[used]) > MaxSettingsItemChars)
             return {};
     }
-    if (items.size() > 1 && !items[1].startsWith(u"Zone="))
+    // A zone line the bound cut before it could show "Zone=" may still begin so.
+    const bool zoneCutShort =
+        cut && items.size() == 2 && QStringView(u"Zone=").startsWith(items[1]);
+    if (items.size() > 1 && !items[1].startsWith(u"Zone=") && !zoneCutShort)
         return {};
     if (cut)
         return {Parse::Cut, {}};

@@ -361,6 +361,24 @@ void TestSettingsFile::readSettings_data() {
     untouched("last city cut off by the whole read",
               lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
                      "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
+    // The bound at each place from the end of line 1's text (before its CR) to
+    // past line 2: the zone line may be cut before it shows "Zone=", so no cut
+    // file is ever taken for a damaged one. In UTF-16 each step is one unit.
+    const QByteArray rest = lines({"Zone=-5", "12h", "", "[Default Cities]", "Paris", "Tokyo"});
+    for (int step = -1; step <= 11; ++step) {
+        for (const bool wide : {false, true}) {
+            const qsizetype unit = wide ? 2 : 1;
+            const qsizetype mark = wide ? 2 : 0;
+            const qsizetype headingChars = (MaxSettingsFileBytes - mark) / unit - step;
+            const QByteArray text = "[" + QByteArray(headingChars - 2, 'x') + "]\r\n" + rest;
+            const QByteArray bytes = wide ? utf16(text, false) : text;
+            QTest::newRow(qPrintable(QStringLiteral("bound %1 %2 after line 1's text, %3")
+                                         .arg(step)
+                                         .arg(wide ? "units" : "bytes")
+                                         .arg(wide ? "UTF-16" : "UTF-8")))
+                << true << bytes << Defaults << bytes;
+        }
+    }
     repair("bad zone line before the end of the whole read",
            lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
                   "[Default Cities]", "Tokyo", "Cairo"}));
