@@ -7,6 +7,7 @@
 #include "engine/clockengine.h"
 #include "tests/recordingdisplay.h"
 #include "ui/citypicker.h"
+#include "ui/pickerlist.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -226,6 +228,8 @@ private slots:
     void firstKeySelects();
     void keyOnStillSelectedItemRunsRule_data();
     void keyOnStillSelectedItemRunsRule();
+    void eachChoiceTellsTheDialogOnce_data();
+    void eachChoiceTellsTheDialogOnce();
     void escapeDoesNothing();
     void closeControlDiscards();
     void hiddenPickerKeepsItsPlace();
@@ -878,6 +882,56 @@ void TestCityPicker::keyOnStillSelectedItemRunsRule() {
     s.type(typed);
     QCOMPARE(s.selectedItem(), QStringLiteral("Oslo"));
     QCOMPARE(s.selectedLabel(), QStringLiteral("Oslo selected"));
+}
+
+void TestCityPicker::eachChoiceTellsTheDialogOnce_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("click on another item") << "click Seoul"
+                                           << "Seoul";
+    QTest::newRow("click on the item selected") << "click Osaka"
+                                                << "Osaka";
+    QTest::newRow("Ctrl+click on the item selected") << "ctrl-click Osaka"
+                                                     << "Osaka";
+    QTest::newRow("arrow onto another item") << "key Up"
+                                             << "Manila";
+    QTest::newRow("space bar on the item selected") << "key Space"
+                                                    << "Osaka";
+    QTest::newRow("letter of another item") << "type m"
+                                            << "Manila";
+    QTest::newRow("letter of the item selected") << "type o"
+                                                 << "Osaka";
+}
+
+// The list tells the dialog of a choice once, however Qt reports it (a new
+// selection, a click or a key), so the selection rule runs once for each.
+void TestCityPicker::eachChoiceTellsTheDialogOnce() {
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+
+    Session s;
+    s.open(1);
+    s.goToCities(QStringLiteral("Asia"));
+    s.clickItem(QStringLiteral("Osaka"));
+    auto* list = s.picker->findChild<PickerList*>(QStringLiteral("lstBox"));
+    QVERIFY(list);
+    list->setFocus(Qt::TabFocusReason);
+    QSignalSpy choices(list, &PickerList::itemChosen);
+
+    const QString how = action.section(u' ', 0, 0);
+    const QString what = action.section(u' ', 1);
+    if (how == QLatin1String("click") || how == QLatin1String("ctrl-click"))
+        QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                          how == QLatin1String("click") ? Qt::NoModifier : Qt::ControlModifier,
+                          s.itemCentre(what));
+    else if (how == QLatin1String("key"))
+        s.press(what == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Space);
+    else
+        s.type(what);
+
+    QCOMPARE(choices.count(), 1);
+    QCOMPARE(s.selectedItem(), chosen);
+    QCOMPARE(s.selectedLabel(), chosen + " selected");
 }
 
 void TestCityPicker::escapeDoesNothing() {

@@ -8,21 +8,16 @@
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
 #include "ui/appfont.h"
+#include "ui/pickerlist.h"
 #include "ui/twips.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QtMath>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -36,152 +31,6 @@ bool isRegionName(const QString& text) {
     }
     return false;
 }
-
-// The picker's list: three columns at a time, items running down each column
-// and on into the next, scrolled sideways. Enter is the list's own command and
-// stops here, so it never reaches the dialog's default button as a second one.
-class PickerList : public QListWidget {
-public:
-    explicit PickerList(QWidget* parent) : QListWidget(parent) {
-        // Qt sorts items as they come by the user's locale, so the list reads
-        // as a dictionary does and not in character codes.
-        setSortingEnabled(true);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setViewMode(QListView::ListMode);
-        setFlow(QListView::TopToBottom);
-        setWrapping(true);
-        setResizeMode(QListView::Adjust);
-        setUniformItemSizes(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setTextElideMode(Qt::ElideNone);
-    }
-
-    std::function<void()> enterPressed;
-    // A key moved the list onto an item (or the space bar chose it): that
-    // item is selected, even when it was selected already.
-    std::function<void()> keyChose;
-
-    // The width one entry takes, the margins the list draws around its text
-    // included, whether or not the entry is in the list now.
-    int entryWidth(const QString& text) const {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.features |= QStyleOptionViewItem::HasDisplay;
-        option.text = text;
-        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
-    }
-
-    // A new page is a new search: Qt joins the letters typed within its input
-    // interval, also across a refill, so "eu", Enter, "os" typed briskly would
-    // look for "euos". A search for nothing starts Qt's afresh; it needs an
-    // item to land on, so one stands in, unseen and unannounced.
-    void clearItems() {
-        const QSignalBlocker quiet(this);
-        clear();
-        addItem(QString());
-        keyboardSearch(QString());
-        clear();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (isEnter(*event)) {
-            event->accept();
-            if (enterPressed)
-                enterPressed();
-            return;
-        }
-        // Qt makes an item current without selecting it (the first one, when
-        // the list gets the focus); a move from there would skip it or, on
-        // that very item, do nothing. With nothing selected, a move starts
-        // from before the first item.
-        if (selectedItems().isEmpty()) {
-            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-            // The space bar chooses the item it is on; before the first
-            // item, that is the first.
-            if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
-                count() > 0) {
-                event->accept();
-                setCurrentRow(0); // selects it, and the selection runs the rule
-                return;
-            }
-        }
-        // A key that lands on another item changes the selection, which runs
-        // the rule itself; only the item already selected needs telling.
-        const QList<QListWidgetItem*> before = selectedItems();
-        QListWidget::keyPressEvent(event);
-        if (choosesItem(*event) && currentItem() && currentItem()->isSelected() &&
-            selectedItems() == before && keyChose)
-            keyChose();
-    }
-
-    // No current item shows no focus frame on an item the user has not chosen.
-    void focusInEvent(QFocusEvent* event) override {
-        QListWidget::focusInEvent(event);
-        if (selectedItems().isEmpty())
-            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
-
-    // From no current item Qt goes to the first one for every move; End
-    // goes to the last.
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (!currentIndex().isValid() && action == MoveEnd && count() > 0)
-            return model()->index(count() - 1, 0);
-        return QListWidget::moveCursor(action, modifiers);
-    }
-
-    void resizeEvent(QResizeEvent* event) override {
-        fitColumns();
-        QListWidget::resizeEvent(event);
-    }
-
-    // A single-choice list keeps its one selected item: a click beside the
-    // items, or Ctrl with a click or with the space bar, would otherwise leave
-    // it with none while the labels and buttons still speak of the old one.
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override {
-        const QItemSelectionModel::SelectionFlags command =
-            QListWidget::selectionCommand(index, event);
-        if (!index.isValid() || (command & QItemSelectionModel::Deselect))
-            return QItemSelectionModel::NoUpdate;
-        return command;
-    }
-
-private:
-    // The keys that move to an item or choose it: arrows, Home, End, the page
-    // keys, the space bar and the letters of a search.
-    static bool choosesItem(const QKeyEvent& event) {
-        switch (event.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Space:
-            return true;
-        default:
-            return !event.text().isEmpty() && event.text().at(0).isPrint();
-        }
-    }
-
-    static bool isEnter(const QKeyEvent& event) {
-        const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers chords =
-            Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        return enterKey && !(event.modifiers() & chords);
-    }
-
-    // The vertical scroll bar is never shown, so the viewport is as wide as
-    // the frame's inside, whether or not the viewport has been laid out yet.
-    void fitColumns() {
-        const int rowHeight = fontMetrics().height() + 2;
-        setGridSize(QSize(contentsRect().width() / 3, rowHeight));
-    }
-};
 
 } // namespace
 
@@ -223,13 +72,10 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
     lblLabel_->setGeometry(twipsRect(120, 120, 5655, 375));
     lblLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* list = new PickerList(this);
-    list->setObjectName(QStringLiteral("lstBox"));
-    list->setGeometry(twipsRect(120, 360, 5655, 1425));
-    list->setFont(plain);
-    list->enterPressed = [this] { ProceedFromList(); };
-    list->keyChose = [this] { applySelectionRule(); };
-    lstBox_ = list;
+    lstBox_ = new PickerList(this);
+    lstBox_->setObjectName(QStringLiteral("lstBox"));
+    lstBox_->setGeometry(twipsRect(120, 360, 5655, 1425));
+    lstBox_->setFont(plain);
 
     // Made after lblLabel so that it lies over the right part of its line.
     lblSelected_ = new QLabel(this);
@@ -249,14 +95,8 @@ CityPicker::CityPicker(AppState& state, ClockEngine& engine)
     setTabOrder(cmdNextPage_, cmdCancel_);
     setTabOrder(cmdCancel_, lstBox_);
 
-    connect(lstBox_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!lstBox_->selectedItems().isEmpty())
-            applySelectionRule();
-    });
-    // A click on the item that is still selected from an earlier opening
-    // selects it again, although Qt sees no change of selection.
-    connect(lstBox_, &QListWidget::itemClicked, this, [this] { applySelectionRule(); });
-    connect(lstBox_, &QListWidget::itemDoubleClicked, this, [this] { ProceedFromList(); });
+    connect(lstBox_, &PickerList::itemChosen, this, &CityPicker::applySelectionRule);
+    connect(lstBox_, &PickerList::proceedAsked, this, &CityPicker::ProceedFromList);
     connect(cmdOK_, &QPushButton::clicked, this, [this] { ProceedFromList(); });
     connect(cmdNextPage_, &QPushButton::clicked, this, [this] { goToNextPage(); });
     connect(cmdPreviousPage_, &QPushButton::clicked, this, [this] { goToPreviousPage(); });
@@ -279,7 +119,7 @@ void CityPicker::widenToWholeNames() {
     int column = 0;
     int selection = 0;
     for (const QString& name : names) {
-        column = std::max(column, static_cast<PickerList*>(lstBox_)->entryWidth(name));
+        column = std::max(column, lstBox_->entryWidth(name));
         selection =
             std::max(selection, qCeil(selectionMetrics.horizontalAdvance(name + SelectedSuffix)));
     }
@@ -287,8 +127,7 @@ void CityPicker::widenToWholeNames() {
                                  selection - lblSelected_->contentsRect().width()});
     if (growth == 0)
         return;
-    for (QWidget* control : {static_cast<QWidget*>(lblLabel_), static_cast<QWidget*>(lstBox_),
-                             static_cast<QWidget*>(lblSelected_)})
+    for (QWidget* control : std::initializer_list<QWidget*>{lblLabel_, lstBox_, lblSelected_})
         control->resize(control->width() + growth, control->height());
     setFixedSize(width() + growth, height());
 }
@@ -368,7 +207,7 @@ void CityPicker::goToPreviousPage() {
 }
 
 void CityPicker::clearList() {
-    static_cast<PickerList*>(lstBox_)->clearItems();
+    lstBox_->clearItems();
 }
 
 // A screen reader reads the selection line by its text; while it shows

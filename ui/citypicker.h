@@ -7,8 +7,8 @@
 
 struct AppState;
 class ClockEngine;
+class PickerList;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QShowEvent;
 
@@ -50,6 +50,6 @@ private:
     QPushButton* cmdNextPage_;
     QPushButton* cmdCancel_;
     QLabel* lblLabel_;
-    QListWidget* lstBox_;
+    PickerList* lstBox_;
     QLabel* lblSelected_;
 };
