@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,7 +29,6 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtMath>
 #include <QtTest>
 
 #include "layoutfaults.h"
@@ -198,6 +196,8 @@ private slots:
     void isTheSettingsWindow();
     void controlsStandWhereDrawn_data();
     void controlsStandWhereDrawn();
+    void framesAndRulesLineUp_data();
+    void framesAndRulesLineUp();
     void everyTextFitsItsBox();
     void everyTextFitsItsBoxAtDoubleScale();
 
@@ -318,12 +318,6 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
     const StyleInUse drawnStyle(QStringLiteral("Windows"));
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
-    // Both frames, and the rules with them, grow with the widest text either holds.
-    int frameGrowth = 0;
-    for (const QGroupBox* frame : dialog.findChildren<QGroupBox*>()) {
-        for (const QLabel* label : frame->findChildren<QLabel*>())
-            frameGrowth = qMax(frameGrowth, label->width() - px(4215));
-    }
     const auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), parentName);
@@ -342,26 +336,51 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
             QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->wordWrap(), name == QLatin1String("Label4"));
-        // Widened only as far as its whole text needs.
-        if (!label->wordWrap() && !text.isEmpty())
-            QCOMPARE(
-                label->width(),
-                qMax(drawn.width(), qCeil(QFontMetricsF(label->font()).horizontalAdvance(text))));
+        // Its whole text shows, and a text that fits where it was drawn keeps
+        // the drawn box.
+        const QString fault = textOverflow(*label);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        if (!label->wordWrap() && !text.isEmpty() && label->width() > drawn.width())
+            QVERIFY2(lineWidth(label->font(), text) > drawn.width(), qPrintable(text));
     }
-    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control))
         QCOMPARE(frame->title(), text);
-        QCOMPARE(frame->width(), drawn.width() + frameGrowth);
-    }
     if (const auto* button = qobject_cast<const QPushButton*>(control))
         QCOMPARE(button->text(), text);
     if (const auto* line = qobject_cast<const QFrame*>(control);
-        line && name.startsWith(QLatin1String("Line"))) {
+        line && name.startsWith(QLatin1String("Line")))
         QCOMPARE(line->frameShape(), QFrame::HLine);
-        QCOMPARE(line->width(), drawn.width() + frameGrowth);
-    }
 
     // Whatever grew still lies inside the dialog.
     QVERIFY(control->mapTo(&dialog, control->rect().bottomRight()).x() < dialog.width());
+}
+
+void SettingsDialogTest::framesAndRulesLineUp_data() {
+    QTest::addColumn<QString>("style");
+    // Windows sets a frame's title on its top line, as drawn; Fusion above it.
+    QTest::newRow("Windows") << QStringLiteral("Windows");
+    QTest::newRow("Fusion") << QStringLiteral("Fusion");
+}
+
+// However far its texts widened it, the dialog reads as drawn: nothing over
+// anything else or out of its frame, both frames ending together and both
+// rules a little further, all of it inside the dialog.
+void SettingsDialogTest::framesAndRulesLineUp() {
+    QFETCH(QString, style);
+    const StyleInUse inUse(style);
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+
+    const QStringList faults = layoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    const auto right = [&dialog](const char* name) {
+        const auto* control = dialog.findChild<QWidget*>(QLatin1String(name));
+        return control ? control->mapTo(&dialog, QPoint(control->width(), 0)).x() : -1;
+    };
+    QCOMPARE(right("frmTimezone"), right("frmDefaultCities"));
+    QCOMPARE(right("Line1"), right("Line2"));
+    QCOMPARE(right("Line1") - right("frmTimezone"), px(5400) - px(840 + 4455));
+    QVERIFY(right("Line2") < dialog.width());
 }
 
 void SettingsDialogTest::everyTextFitsItsBox() {

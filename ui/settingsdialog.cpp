@@ -94,46 +94,43 @@ SettingsDialog::SettingsDialog(AppState& state, ClockEngine& engine, QWidget* pa
 }
 
 void SettingsDialog::buildControls() {
-    auto* image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(twipsRect(120, 120, 480, 480));
-    image1->setPixmap(appIcon().pixmap(QSize(32, 32)));
-    image1->setAccessibleName(QStringLiteral("Zonari"));
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(twipsRect(120, 120, 480, 480));
+    image1_->setPixmap(appIcon().pixmap(QSize(32, 32)));
+    image1_->setAccessibleName(QStringLiteral("Zonari"));
 
-    QLabel* label1 =
-        makeLabel(this, "Label1", QStringLiteral("Zonari"), twipsRect(720, 120, 1095, 375));
-    label1->setFont(appFont(13.5, true));
-    QLabel* label2 =
-        makeLabel(this, "Label2", QStringLiteral("Version ") + QStringLiteral(ZONARI_VERSION),
-                  twipsRect(720, 480, 2535, 255));
-    label2->setFont(appFont(9.75, true));
-    horizontalRule(this, "Line1", 720, 840, 5400);
+    label1_ = makeLabel(this, "Label1", QStringLiteral("Zonari"), twipsRect(720, 120, 1095, 375));
+    label1_->setFont(appFont(13.5, true));
+    label2_ = makeLabel(this, "Label2", QStringLiteral("Version ") + QStringLiteral(ZONARI_VERSION),
+                        twipsRect(720, 480, 2535, 255));
+    label2_->setFont(appFont(9.75, true));
+    line1_ = horizontalRule(this, "Line1", 720, 840, 5400);
 
-    QGroupBox* frmTimezone =
+    frmTimezone_ =
         makeFrame(this, "frmTimezone", QStringLiteral("Timezone"), twipsRect(840, 960, 4455, 855));
-    cmbTimezone_ = new QComboBox(frmTimezone);
+    cmbTimezone_ = new QComboBox(frmTimezone_);
     cmbTimezone_->setObjectName(QStringLiteral("cmbTimezone"));
     cmbTimezone_->setEditable(false);
     cmbTimezone_->setGeometry(twipsRect(120, 240, 4215, 315));
     // The open list is read by what it offers, as the frame around it says.
     cmbTimezone_->view()->setAccessibleName(QStringLiteral("Timezone"));
-    makeLabel(frmTimezone, "Label6",
-              QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
-              twipsRect(120, 600, 4215, 255));
+    label6_ = makeLabel(frmTimezone_, "Label6",
+                        QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
+                        twipsRect(120, 600, 4215, 255));
 
-    QGroupBox* frmDefaultCities =
-        makeFrame(this, "frmDefaultCities", QStringLiteral("Default cities"),
-                  twipsRect(840, 1920, 4455, 735));
-    QLabel* label4 = makeLabel(frmDefaultCities, "Label4",
-                               QStringLiteral("Read the chapter 'Using Zonari' in the Zonari help "
-                                              "file for information on how to change the default "
-                                              "cities."),
-                               twipsRect(120, 240, 4215, 495));
-    label4->setWordWrap(true);
+    frmDefaultCities_ = makeFrame(this, "frmDefaultCities", QStringLiteral("Default cities"),
+                                  twipsRect(840, 1920, 4455, 735));
+    label4_ = makeLabel(frmDefaultCities_, "Label4",
+                        QStringLiteral("Read the chapter 'Using Zonari' in the Zonari help "
+                                       "file for information on how to change the default "
+                                       "cities."),
+                        twipsRect(120, 240, 4215, 495));
+    label4_->setWordWrap(true);
 
-    horizontalRule(this, "Line2", 720, 2760, 5400);
-    makeLabel(this, "Label3", QStringLiteral("More information in 'zonari.hlp'."),
-              twipsRect(720, 2880, 2295, 255));
+    line2_ = horizontalRule(this, "Line2", 720, 2760, 5400);
+    label3_ = makeLabel(this, "Label3", QStringLiteral("More information in 'zonari.hlp'."),
+                        twipsRect(720, 2880, 2295, 255));
 
     frmOk_ = new QPushButton(QStringLiteral("&OK"), this);
     frmOk_->setObjectName(QStringLiteral("frmOk"));
@@ -148,35 +145,37 @@ void SettingsDialog::buildControls() {
     frmOk_->setFocus();
 }
 
+QList<QWidget*> SettingsDialog::ownControls() const {
+    return {image1_,           label1_, label2_, line1_, frmTimezone_,
+            frmDefaultCities_, line2_,  label3_, frmOk_};
+}
+
+QList<SettingsDialog::Framed> SettingsDialog::frames() const {
+    return {{frmTimezone_, {cmbTimezone_, label6_}}, {frmDefaultCities_, {label4_}}};
+}
+
 void SettingsDialog::widenToWholeTexts() {
     // The boxes were drawn for a narrower bitmap face than the ones found here;
     // a text that does not fit widens its box in place. Both frames widen by
     // the most either needs, and the rules with them, so that they still end
     // together.
-    int frameGrowth = 0;
-    for (QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-        for (QLabel* label : frame->findChildren<QLabel*>())
-            frameGrowth = std::max(frameGrowth, widenToWholeText(*label));
-    }
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    const int frameGrowth = std::max(widenToWholeText(*label6_), widenToWholeText(*label4_));
+    for (QLabel* label : {label1_, label2_, label3_})
         widenToWholeText(*label);
 
     // The hint beside OK keeps the room it was drawn with to the button, or
     // at least the margin the icon has: the button moves right, not over it.
-    const auto* hint = findChild<QLabel*>(QStringLiteral("Label3"), Qt::FindDirectChildrenOnly);
-    const int okShift = std::max(0, hint->geometry().right() + 1 + EdgeMargin - frmOk_->x());
+    const int okShift = std::max(0, label3_->geometry().right() + 1 + EdgeMargin - frmOk_->x());
     frmOk_->move(frmOk_->x() + okShift, frmOk_->y());
 
     const int growth = std::max(frameGrowth, okShift);
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QGroupBox*>(child) ||
-            child->objectName().startsWith(QLatin1String("Line")))
-            child->resize(child->width() + growth, child->height());
-    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{frmTimezone_, frmDefaultCities_, line1_, line2_})
+        control->resize(control->width() + growth, control->height());
 
     int width = this->width();
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        width = std::max(width, child->geometry().right() + 1 + EdgeMargin);
+    for (const QWidget* control : ownControls())
+        width = std::max(width, control->geometry().right() + 1 + EdgeMargin);
     if (width > this->width())
         setFixedSize(width, height());
 }
@@ -187,17 +186,12 @@ void SettingsDialog::fitFramesToStyle() {
     // (Fusion) has less room inside. The frame's contents then move down into
     // it, the frame grows by as much, and so does everything under it.
     int below = 0; // how far the frames handled so far grew
-    QList<QGroupBox*> frames = findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
-    std::sort(frames.begin(), frames.end(),
-              [](const QGroupBox* a, const QGroupBox* b) { return a->y() < b->y(); });
-    QList<QWidget*> others = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QGroupBox* frame : frames) {
+    const QList<QWidget*> others = ownControls();
+    for (const auto& [frame, contents] : frames()) {
         const int bottomBefore = frame->geometry().bottom();
         const QRect inside = frameInside(*frame);
         int top = frame->height();
         int bottom = 0;
-        const QList<QWidget*> contents =
-            frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         for (const QWidget* control : contents) {
             const QRect drawn = drawnRect(*control);
             top = std::min(top, drawn.top());

@@ -6,12 +6,17 @@
 #include "settings/settingsfile.h"
 #include "ui/zonaridialog.h"
 
+#include <QList>
+
 #include <functional>
 
 struct AppState;
 class ClockEngine;
 class QComboBox;
+class QFrame;
+class QGroupBox;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 class QShowEvent;
 
@@ -34,6 +39,15 @@ protected:
 
 private:
     void buildControls();
+    // A frame and the controls inside it.
+    struct Framed {
+        QGroupBox* frame;
+        QList<QWidget*> contents;
+    };
+    // The controls that stand on the dialog itself, and the two frames with
+    // their contents, from top to bottom.
+    QList<QWidget*> ownControls() const;
+    QList<Framed> frames() const;
     void widenToWholeTexts();
     void fitFramesToStyle();
     void fillZoneList();
@@ -45,6 +59,16 @@ private:
     ClockEngine& engine_;
     Saver save_;
 
+    QLabel* image1_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QFrame* line1_ = nullptr;
+    QGroupBox* frmTimezone_ = nullptr;
     QComboBox* cmbTimezone_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QGroupBox* frmDefaultCities_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QFrame* line2_ = nullptr;
+    QLabel* label3_ = nullptr;
     QPushButton* frmOk_ = nullptr;
 };
