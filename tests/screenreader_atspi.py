@@ -10,6 +10,8 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
     the focus; the time labels kept from the reader; the menus' captions;
   - the city picker, the settings dialog and the About box, each opened
     through its menu entry: every control read by its visible text;
+  - the About box's summary, as a reader says it on opening, with the
+    version and the settings folder;
   - a minimized start: the window reads as the caption it shows, and follows
     it as the tick alternates the two rows.
 Every server it starts is ended by its process id. Exits 77 (skipped) when
@@ -331,6 +333,33 @@ def check_dialogs(pyatspi, program, main_nodes):
                  10)
 
 
+def reader_summary(pyatspi, dialog):
+    """What a screen reader says of a dialog beyond its name, as Orca sums it
+    up: the showing labels that label nothing, of three words or more, other
+    than the dialog's own name."""
+    said = []
+    for node in descendants(dialog):
+        if role(node) != "label" or not showing(pyatspi, node) or node.getRelationSet():
+            continue
+        name = node.name or ""
+        if len(name.split()) >= 3 and name not in said and name not in (dialog.name or ""):
+            said.append(name)
+    return " ".join(said)
+
+
+def check_about_summary(pyatspi, program, main_nodes, folder):
+    """The About box's version and settings folder are in what a reader says
+    as the box opens, not only in labels too short to be said."""
+    press(pyatspi, named(main_nodes, "menu item", "About Zonari")[0], opens_modal=True)
+    dialog = program.window("About Zonari")
+    summary = wait_for("the About box's sentences", lambda: reader_summary(pyatspi, dialog), 10)
+    for wanted in ("1.11", os.path.realpath(folder)):
+        check(wanted in summary, "the About box's summary says %r: %r" % (wanted, summary))
+    press(pyatspi, named(descendants(dialog), "push button", "OK")[0])
+    wait_for("the About box put away",
+             lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING), 10)
+
+
 def check_minimized_caption(program):
     # The caption alternates between the rows with every five-second tick.
     for city in ("New York City", "London", "New York City"):
@@ -369,8 +398,11 @@ def main():
             settings.write(SETTINGS)
 
         program = Program(pyatspi, servers, binary, environment, folder)
-        check_dialogs(pyatspi, program, check_main_window(pyatspi, program))
+        main_nodes = check_main_window(pyatspi, program)
+        check_dialogs(pyatspi, program, main_nodes)
         print("PASS: the main window and the three dialogs read as they show")
+        check_about_summary(pyatspi, program, main_nodes, folder)
+        print("PASS: the About box's summary names its version and folder")
         program.end()
 
         program = Program(pyatspi, servers, binary, environment, folder, ["/AUTOSTART"])

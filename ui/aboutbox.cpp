@@ -95,18 +95,25 @@ int AboutBox::placeInformation() {
     folder->setToolTip(path);
     folder->setAccessibleName(path);
 
+    const QString what = QStringLiteral("is a small world clock: it shows the time in two cities "
+                                        "at once, worked out from your computer's clock and the "
+                                        "time zone chosen in Settings.");
+    QLabel* description = plainLabel(this, "lblDescription", QStringLiteral("Zonari ") + what);
+    QLabel* settingsFile =
+        plainLabel(this, "lblSettingsFile",
+                   QStringLiteral("Settings are kept in the file %1 in the working directory "
+                                  "Zonari was started from:")
+                       .arg(QLatin1String(SettingsFileName)));
+    // A screen reader sums a dialog up from its sentences and leaves out the
+    // labels of one or two words (Orca those under three), so the version and
+    // the folder would go unheard: each is said with the sentence it belongs to.
+    description->setAccessibleName(QStringLiteral("Zonari, version " ZONARI_VERSION ", ") + what);
+    settingsFile->setAccessibleName(settingsFile->text() + u' ' + path);
+
     // Each paragraph with the room left under it; the folder belongs to the line before it.
     const std::pair<QLabel*, int> paragraphs[] = {
-        {plainLabel(this, "lblDescription",
-                    QStringLiteral("Zonari is a small world clock: it shows the time in two "
-                                   "cities at once, worked out from your computer's clock "
-                                   "and the time zone chosen in Settings.")),
-         ParagraphGap},
-        {plainLabel(this, "lblSettingsFile",
-                    QStringLiteral("Settings are kept in the file %1 in the working directory "
-                                   "Zonari was started from:")
-                        .arg(QLatin1String(SettingsFileName))),
-         LineGap},
+        {description, ParagraphGap},
+        {settingsFile, LineGap},
         {folder, ParagraphGap},
         {plainLabel(this, "lblHelp",
                     QStringLiteral("For help, choose Help > Contents or press F1.")),
