@@ -58,7 +58,12 @@ constexpr char FaceSetVariable[] = "ZONARI_TEXTFIT_FACE_SET";
 // Where Debian's packages put the faces (fonts-dejavu-core, fonts-liberation2,
 // fonts-ipafont-gothic, fonts-noto-cjk).
 const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans");
-const QString Liberation = QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans");
+// Debian 13's fonts-liberation2 is a transitional package: its faces lie in
+// fonts-liberation's folder there.
+const QString Liberation =
+    QFileInfo::exists(QStringLiteral("/usr/share/fonts/truetype/liberation2"))
+        ? QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans")
+        : QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans");
 const QString IpaGothic = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
 const QString NotoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK");
 
