@@ -78,6 +78,7 @@ private slots:
     void rightToLeftDesktopKeepsEveryWindowLeftToRight();
     void keysReportRequests_data();
     void keysReportRequests();
+    void f10OpensTheMenuBar();
     void entriesReportRequests_data();
     void entriesReportRequests();
     void onlyCityLabelsAnswerDoubleClick_data();
@@ -242,6 +243,20 @@ void TstMainWindow::keysReportRequests() {
     QTest::keyClick(&f.window(), Qt::Key(key));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(f.state.targetSlot, targetSlot);
+}
+
+void TstMainWindow::f10OpensTheMenuBar() {
+    Started f;
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QTest::keyClick(&f.window(), Qt::Key_F10);
+    auto* file = f.window().findChild<QMenu*>(QStringLiteral("mnuM1"));
+    QTRY_COMPARE(QApplication::activePopupWidget(), file);
+    // Along the bar to the next menu, as in any menu bar.
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(),
+                 f.window().findChild<QMenu*>(QStringLiteral("mnuM2")));
+    QApplication::activePopupWidget()->close();
 }
 
 void TstMainWindow::entriesReportRequests_data() {

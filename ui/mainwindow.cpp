@@ -215,6 +215,14 @@ void MainWindow::buildMenus() {
     connect(entry("mnu9"), &QAction::triggered, this, &MainWindow::settingsRequested);
     connect(entry("mnu5"), &QAction::triggered, this, &MainWindow::helpRequested);
     connect(entry("mnu6"), &QAction::triggered, this, &MainWindow::aboutRequested);
+
+    // F10 drops the first menu down, as GNOME's and KDE's programs answer it;
+    // the arrows go on from there.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, bar,
+            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 }
 
 const MainWindow::Row* MainWindow::row(int slot) const {
