@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -73,6 +74,7 @@ private slots:
     void labelsAtCreation_data();
     void labelsAtCreation();
     void rowsAfterStartup();
+    void cityLabelsBuildNoTextDocument();
     void menusAfterStartup();
     void outsideTextShowsPlainly();
     void rightToLeftDesktopKeepsEveryWindowLeftToRight();
@@ -161,6 +163,23 @@ void TstMainWindow::rowsAfterStartup() {
     QCOMPARE(f.label("lblTid2")->text(), QStringLiteral("9"));
     QCOMPARE(f.label("lblTid4")->text(), QStringLiteral(":05"));
     QCOMPARE(f.window().windowTitle(), QStringLiteral("Zonari"));
+}
+
+// A label that takes the focus gets a whole text document from Qt (6.4 and
+// 6.8) as it is polished, given text or focused, unless the city label keeps
+// it from it; the rows then cost start-up several million instructions more.
+void TstMainWindow::cityLabelsBuildNoTextDocument() {
+    Started f;
+    f.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QCOMPARE(QApplication::focusWidget(), f.label("city1"));
+    f.window().setCityText(1, QStringLiteral("Tokyo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.label("city2"));
+    for (const char* name : {"city1", "city2"}) {
+        QVERIFY(f.label(name)->focusPolicy() & Qt::TabFocus);
+        QVERIFY2(f.label(name)->findChildren<QTextDocument*>().isEmpty(), name);
+    }
 }
 
 void TstMainWindow::menusAfterStartup() {

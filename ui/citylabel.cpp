@@ -13,11 +13,13 @@ namespace {
 
 // Qt's QLabel (6.4 and 6.8 alike) gives a label that can take the focus a
 // text control with its own text document, for selecting or following links
-// by keyboard, as it is polished and on every setText(), even for plain text
-// with no interaction at all; that costs more at start-up than the rest of
-// the window's labels together. A city name is plain text that nobody edits
-// or selects, so the label is without a focus policy for just those two
-// calls: it then draws its text itself, as every other label does.
+// by keyboard, as it is polished, on every setText() and whenever it gets the
+// focus, even for plain text with no interaction at all; that costs more at
+// start-up than the rest of the window's labels together, a font engine of
+// its own included. A city name is plain text that nobody edits or selects,
+// so the label is without a focus policy for the first two, and its focus
+// comes in past QLabel's handler: it then draws its text itself, as every
+// other label does.
 template <typename Call> void withoutFocusPolicy(QLabel& label, Call call) {
     const Qt::FocusPolicy policy = label.focusPolicy();
     label.setFocusPolicy(Qt::NoFocus);
@@ -47,6 +49,10 @@ bool CityLabel::event(QEvent* event) {
         return handled;
     }
     return QLabel::event(event);
+}
+
+void CityLabel::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event); // not QLabel's, which builds the text control
 }
 
 void CityLabel::mouseDoubleClickEvent(QMouseEvent* event) {
