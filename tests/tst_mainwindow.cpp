@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/centreonscreen.h"
 #include "app/zonari.h"
+#include "ui/iconart.h"
 #include "ui/mainwindow.h"
 #include "ui/twips.h"
 
@@ -95,7 +96,11 @@ void TstMainWindow::frameAtCreation() {
     MainWindow window;
     QCOMPARE(window.objectName(), QStringLiteral("frmTIME"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Zonari"));
-    QVERIFY(!window.windowIcon().isNull());
+    // The icon built into the program is the artwork as drawn, at each size.
+    for (int size : {16, 32, 48, 64})
+        QCOMPARE(window.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(
+                     QImage::Format_ARGB32_Premultiplied),
+                 appIconImage(size));
     QCOMPARE(window.font().pointSizeF(), 8.25);
     QVERIFY(window.font().bold());
 

@@ -3,10 +3,9 @@
 
 #pragma once
 
-#include <QIcon>
-#include <QImage>
+#include "ui/iconart.h" // appIconImage(size), the artwork at any other size
 
-// The program's icon, drawn at the requested size from the same artwork.
-QImage appIconImage(int size = 32);
-// The icon of every window.
+#include <QIcon>
+
+// The icon of every window, at 16, 32, 48 and 64 pixels.
 QIcon appIcon();
