@@ -214,6 +214,7 @@ private slots:
     void escapeDoesNothing();
     void tabOrderStartsAtOk();
     void enterPressesOkOnlyWhileItHasFocus();
+    void okHasTheFocusAfterALateActivation();
 
     void failedSaveStillAppliesAndSaysWhy();
     void unwritableFileIsReportedWithTheSystemsReason();
@@ -608,6 +609,29 @@ void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {
     press(Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(session.state.zoneCode, 1);
+}
+
+// A window manager may hand the dialog the focus only after Enter on OK has
+// hidden it again (quick F5, Enter cycles); Qt then moves the hidden dialog's
+// focus on from OK to the zone list. The next opening still starts on OK.
+void SettingsDialogTest::okHasTheFocusAfterALateActivation() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(open(dialog));
+    press(Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+
+    // The late activation, while hidden, as the window system's word of it
+    // reaches Qt. Qt 6.5 deprecated the call for programs, not for this.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(&dialog);
+    QT_WARNING_POP
+
+    QVERIFY(open(dialog));
+    QCOMPARE(QApplication::focusWidget(), okButton(dialog));
+    press(Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
 }
 
 void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {

@@ -253,8 +253,13 @@ void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
 void SettingsDialog::showEvent(QShowEvent* event) {
     ZonariDialog::showEvent(event);
     // The window system mapping the dialog again is no new opening.
-    if (!event->spontaneous())
-        selectCurrentZone();
+    if (event->spontaneous())
+        return;
+    selectCurrentZone();
+    // Every opening starts on OK, wherever the focus was left: a window
+    // manager that activates the dialog only after Enter has hidden it again
+    // has Qt move the hidden dialog's focus on to the zone list.
+    frmOk_->setFocus();
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {
