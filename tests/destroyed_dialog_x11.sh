@@ -10,7 +10,7 @@ set -u
 
 zonari=${1:?usage: destroyed_dialog_x11.sh ZONARI-BINARY}
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool dbus-daemon; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed (scripts/install-deps installs it)" >&2
         exit 77
@@ -23,9 +23,12 @@ zonari=$(zonari_path "$zonari")
 logs=zonari.log
 
 start_xvfb 1024x768x24
+session_bus
 
-mkdir "$scratch/home"
-(cd "$scratch/home" && QT_QPA_PLATFORM=xcb exec "$zonari") >"$scratch/zonari.log" 2>&1 &
+mkdir "$scratch/home" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+(cd "$scratch/home" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" exec "$zonari") \
+    >"$scratch/zonari.log" 2>&1 &
 started $!
 
 settings() { xdotool search --onlyvisible --name '^Settings$' | head -n 1; }

@@ -78,6 +78,23 @@ within() {
     done
 }
 
+# A D-Bus session bus of the run's own, exported for the program. Without
+# one, Qt's first use of the session bus autolaunches a bus through
+# dbus-launch: a daemon outside this run's bookkeeping that lives as long as
+# the X server, and a file under ~/.dbus named after the display number,
+# which the next run on the same number finds. The program's start-up then
+# depends on what ran before it; with a bus of its own it is the same on
+# every run.
+session_bus() {
+    dbus-daemon --session --nofork --nopidfile --print-address=3 \
+        3>"$scratch/bus" >"$scratch/dbus.log" 2>&1 &
+    started $!
+    bus_ready() { [ -s "$scratch/bus" ]; }
+    within 5 bus_ready || fail "dbus-daemon did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 # Starts Xvfb with the given screen (as "1280x1024x24") on a display number it
 # picks free itself, and exports DISPLAY for it; its id is left in xvfb.
 start_xvfb() {

@@ -19,7 +19,7 @@ CAPTION_SECONDS=12
 
 missing=""
 for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
-    xev:x11-utils; do
+    xev:x11-utils dbus-daemon:dbus-daemon; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
 done
 # 77 is the code CTest reads as "skipped": a machine without an X server
@@ -54,6 +54,8 @@ within 10 wm_ready || {
     fail "openbox did not start"
 }
 
+session_bus
+
 screen_w=$(xwininfo -root | sed -n 's/^ *Width: *//p')
 screen_h=$(xwininfo -root | sed -n 's/^ *Height: *//p')
 
@@ -64,9 +66,18 @@ run_zonari() {
     started $!
     zonari_pid=$!
 }
+# The main window: of the windows the process lists under its class, the
+# one of the normal type. The first one listed need not be it: Qt gives its
+# menus, tooltips and helper windows the same class and process.
 find_window() {
-    window=$(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
+    window=""
+    for candidate in $(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null); do
+        if xprop -id "$candidate" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; then
+            window=$candidate
+            return 0
+        fi
+    done
+    return 1
 }
 wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
 is_state() { [ "$(wm_state)" = "$1" ]; }
@@ -122,9 +133,14 @@ within 10 find_window || fail "/AUTOSTART: no window of zonari appeared"
 stdbuf -oL xprop -id "$window" -spy WM_STATE >"$scratch/wmstate.log" 2>&1 &
 started $!
 spy=$!
-first_state_known() { spied Iconic || spied Normal; }
+# xprop -spy reads the property first and only then listens for changes, so a
+# state the window manager sets in between is never spied: the window is
+# often found only milliseconds before it is mapped. A fresh read, made
+# after the spy started, cannot miss it. A normal mapping before that is
+# still seen: xev has logged every mapping since before the program started.
+first_state_known() { spied Iconic || spied Normal || is_state Iconic || is_state Normal; }
 within 5 first_state_known || fail "/AUTOSTART: the window was never mapped"
-spied Normal && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
+{ spied Normal || is_state Normal; } && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
 
 expected_minutes=$(date +%M)
 caption_shows_row2() {

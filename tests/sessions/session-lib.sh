@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # Shared by the session tests; sourced, not run, once WHOLE_RUN_SECONDS and
-# `here` (the folder of these scripts) are set. Besides the helpers of every script test: a private D-Bus session bus
-# and a private XDG_RUNTIME_DIR, HOME and XDG folders, so that nothing of the
-# machine's own session is used or touched.
+# `here` (the folder of these scripts) are set. Besides the helpers of every
+# script test (the private session bus among them): a private XDG_RUNTIME_DIR,
+# HOME and XDG folders, so that nothing of the machine's own session is used
+# or touched.
 
 . "$here/../script-lib.sh"
 
@@ -26,17 +27,6 @@ private_folders() {
     XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/runtime
     export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
     unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM XDG_SESSION_TYPE XAUTHORITY
-}
-
-# A session bus of the run's own, as a desktop session starts one.
-session_bus() {
-    dbus-daemon --session --nofork --nopidfile --print-address=3 \
-        3>"$scratch/bus" >"$scratch/dbus.log" 2>&1 &
-    started $!
-    bus_ready() { [ -s "$scratch/bus" ]; }
-    within 5 bus_ready || fail "dbus-daemon did not start"
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
-    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # Zonari in the work folder, as a desktop session starts it: the session's
