@@ -3,22 +3,27 @@
 
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <sys/types.h>
 
 // What start-up found under the settings file's name. A save writes over a
-// file only when start-up could read it, and through a link only to the very
-// file start-up read as Zonari's own settings: nothing the user wrote is
-// replaced unread.
+// file only when start-up could read it, and through a link only to a file
+// that is Zonari's own settings: nothing the user wrote is replaced unread.
 struct SettingsFileFound {
-    int unreadError = 0;    // the system's reason the file there could not be read, or 0
-    bool tooLong = false;   // the file went on past what start-up reads
-    QByteArray linkedFile;  // the real path of the file a link led to, read as the settings
-    dev_t linkedDevice = 0; // and that file itself, last read or written
-    ino_t linkedInode = 0;
+    enum class Kind {
+        Read,        // seven valid items
+        Missing,     // nothing under the name
+        Damaged,     // a regular file whose items are no valid settings: replaced
+        TooLong,     // longer than start-up reads, the items within it valid: kept
+        Unreadable,  // there, but could not be opened or read: kept
+        Untouchable, // no regular file, or a link to one that is not Zonari's
+    };
+    Kind kind = Kind::Missing;
+    int unreadError = 0; // the system's reason, for Unreadable
+    dev_t device = 0;    // the file last read or saved as the settings, to know it
+    ino_t inode = 0;     // again behind a link
 };
 
 // The program-wide state that the windows, the clock engine and the settings

@@ -18,8 +18,13 @@ inline constexpr char SettingsFileName[] = "ZONARI.INI";
 inline constexpr int MaxSettingsItemChars = 4096;
 
 // Start-up reads at most this much of the file; seven items that do not
-// end within it make a file that could not be read, never a damaged one.
+// end within it make a file too long to read, never a damaged one.
 inline constexpr qsizetype MaxSettingsFileBytes = qsizetype(4) << 20;
+
+// Settings that must be rewritten in place (see WriteSettings) are written
+// only when they fit one memory page, which the system writes whole or not
+// at all: the smallest page there is.
+inline constexpr qsizetype MaxInPlaceBytes = 4096;
 
 // Reads the seven items of the settings file into AppState, replacing a
 // missing or damaged file by the default file first.
@@ -30,26 +35,42 @@ bool WriteDefaultSettings();
 
 struct SaveResult {
     bool ok = true;
-    QString error; // the system's reason, when not ok
+    QString error; // why not, when not ok: the system's reason or Zonari's own
     QString file;  // the file as the user would name it, for a message
 };
 
-// Rewrites the settings file whole from AppState, and notes in it which file
-// a link now leads to.
+// Rewrites the settings file whole from AppState, keeping its owner, group,
+// mode and hard links, and notes in AppState which file it now is.
 SaveResult WriteSettings(AppState& state);
 
-// The settings file's bytes as start-up took them, text only (a UTF-16 file
-// already turned into UTF-8), and where the next item begins.
+// The settings file's bytes as start-up took them, text only (a UTF-16 or
+// UTF-32 file already turned into UTF-8), and where the next item begins.
 struct SettingsText {
     QByteArray bytes;
     qsizetype at = 0;
-    bool cut = false; // the read stopped at its bound before the end of the file
+    bool tooLong = false; // the read stopped at its bound before the end of the file
 };
 
 // The next item's bytes, undecoded, or none on a read failure.
 std::optional<QByteArray> ReadSettingsItem(SettingsText& text);
 
-// Puts the bytes into the open descriptor and gives the reason when it could
-// not (an empty text on success). Tests swap it to simulate a full disk.
+// Test seams. The writer puts the bytes into the open descriptor and gives
+// the reason when it could not (an empty text on success); tests swap it to
+// simulate a full disk.
 using SettingsWriter = QString (*)(int fd, const QByteArray& bytes);
 void setSettingsWriter(SettingsWriter writer); // nullptr restores the real one
+
+// The points of a save after which a crash leaves something new behind;
+// tests end the process at each to see the old or the new file whole.
+enum class SaveStep {
+    TemporaryMade, // an unnamed file in the target's folder
+    OwnerAndModeSet,
+    Written,
+    Synced,
+    Renamed,        // the new file in place of the old
+    InPlaceOpened,  // the old file itself, opened for writing
+    InPlaceWritten, // its first bytes are the new settings
+    InPlaceCut,     // cut to the new length
+};
+using SaveStepHook = void (*)(SaveStep step);
+void setSaveStepHook(SaveStepHook hook); // nullptr: none

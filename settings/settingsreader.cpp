@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Zonari developers
 // SPDX-License-Identifier: MIT
 
-#include "settings/settingsentry.h"
 #include "settings/settingsfile.h"
+#include "settings/settingslayout.h"
+#include "settings/settingsparse.h"
+#include "settings/settingstarget.h"
 #include "settings/zonechoices.h"
 
 #include <QStringDecoder>
@@ -15,7 +17,9 @@
 
 namespace {
 
-constexpr int ItemCount = 7;
+using Kind = SettingsFileFound::Kind;
+
+const QString ZonePrefix = QStringLiteral("Zone=");
 
 // Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. The five codes it
 // leaves undefined keep their Latin-1 control character.
@@ -51,98 +55,75 @@ qsizetype characterCount(const QString& text) {
                          [](QChar unit) { return !unit.isLowSurrogate(); });
 }
 
-struct ReadValues {
-    QString zoneLine;
-    QString clockFormatLine;
-    QString defaultCity1;
-    QString defaultCity2;
-};
-
-// What the items make of the file. Cut: every item examined is valid, but
-// the seven do not end within the read's bound, so the rest was never seen.
-enum class Parse { Valid, Damaged, Cut };
-
-struct Parsed {
-    Parse parse = Parse::Damaged;
-    ReadValues values;
-};
-
-// The zone line, the clock format and the two cities.
-constexpr std::array<int, 4> UsedItems = {1, 2, 5, 6};
+// The items read so far judged as settings; cut: the last of them is only
+// the part of an item that lay within the read's bound.
+Kind judgeItems(const QStringList& items, bool cut) {
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (SettingsLayout[index].field && characterCount(items[index]) > MaxSettingsItemChars)
+            return Kind::Damaged;
+    }
+    if (items.size() > ZoneLineIndex) {
+        const QString& zoneLine = items[ZoneLineIndex];
+        // A zone line the bound cut before it could show "Zone=" may still begin so.
+        const bool cutShort =
+            cut && items.size() == ZoneLineIndex + 1 && ZonePrefix.startsWith(zoneLine);
+        if (!zoneLine.startsWith(ZonePrefix) && !cutShort)
+            return Kind::Damaged;
+    }
+    return cut ? Kind::TooLong : Kind::Read;
+}
 
 // The seven items, when they make a valid file: the zone line begins with
 // "Zone=" and no item that is used is longer than the reader accepts. Where
 // the read's bound comes first, the items read so far are judged the same way.
-Parsed readItems(SettingsText text) {
-    QStringList items;
-    bool cut = false;
-    while (items.size() < ItemCount && !cut) {
+Kind readItems(SettingsText text, QStringList& items) {
+    items.clear();
+    while (items.size() < SettingsItemCount) {
         qsizetype start = text.at;
         const std::optional<QByteArray> item = ReadSettingsItem(text);
-        cut = !item && text.cut && text.at >= text.bytes.size();
-        if (!item && !cut)
-            return {};
+        if (item) {
+            items.append(decodeItem(*item));
+            continue;
+        }
+        if (!text.tooLong || text.at < text.bytes.size())
+            return Kind::Damaged;
         // An item the bound cut off is judged by the part that was read.
-        while (!item && start < text.bytes.size() && text.bytes[start] == ' ')
+        while (start < text.bytes.size() && text.bytes[start] == ' ')
             ++start;
-        items.append(decodeItem(item ? *item : text.bytes.sliced(start)));
+        items.append(decodeItem(text.bytes.sliced(start)));
+        return judgeItems(items, true);
     }
-    for (const int used : UsedItems) {
-        if (used < items.size() && characterCount(items[used]) > MaxSettingsItemChars)
-            return {};
-    }
-    // A zone line the bound cut before it could show "Zone=" may still begin so.
-    const bool zoneCutShort =
-        cut && items.size() == 2 && QStringView(u"Zone=").startsWith(items[1]);
-    if (items.size() > 1 && !items[1].startsWith(u"Zone=") && !zoneCutShort)
-        return {};
-    if (cut)
-        return {Parse::Cut, {}};
-    return {Parse::Valid, {items[1], items[2], items[5], items[6]}};
+    return judgeItems(items, false);
 }
 
-// A file saved as "Unicode" by an editor on another system is read as the
-// text it holds; should its mark be Windows-1252 text after all, the bytes
-// are read as they stand.
-Parsed parseSettings(const QByteArray& bytes, bool cut) {
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
-        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
-        if (Parsed parsed = readItems({text.toUtf8(), 0, cut}); parsed.parse != Parse::Damaged)
-            return parsed;
-    }
-    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return readItems({bytes, start, cut});
+// Text in UTF-16, as UTF-8 for the item reader. Where the bound
+// cut the file, a unit or pair cut in two is left out: it was never read.
+SettingsText wideText(QByteArrayView bytes, QStringDecoder::Encoding encoding, qsizetype unit,
+                      bool tooLong) {
+    if (tooLong)
+        bytes.chop(bytes.size() % unit);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (tooLong && !text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return {text.toUtf8(), 0, tooLong};
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
+struct Encoding {
+    QByteArrayView mark;
+    QStringDecoder::Encoding encoding;
+    qsizetype unit;
 };
 
-// The file's first MaxSettingsFileBytes, in a buffer sized by what the file
-// says it holds (it may grow meanwhile); cut when more was left.
-struct Bounded {
-    QByteArray bytes;
-    bool cut = false;
-    int error = 0;
-};
+const std::array<Encoding, 2> Marked = {{
+    {QByteArrayView("\xFF\xFE", 2), QStringDecoder::Utf16LE, 2},
+    {QByteArrayView("\xFE\xFF", 2), QStringDecoder::Utf16BE, 2},
+}};
 
-Bounded readBounded(int fd, qsizetype sizeSaid) {
-    Bounded read;
-    QByteArray& bytes = read.bytes;
+} // namespace
+
+int readSettingsBytes(int fd, qsizetype sizeSaid, SettingsText& text) {
+    QByteArray& bytes = text.bytes;
     bytes.resize(std::clamp<qsizetype>(sizeSaid, 0, MaxSettingsFileBytes) + 1);
     qsizetype size = 0;
     for (;;) {
@@ -154,93 +135,111 @@ Bounded readBounded(int fd, qsizetype sizeSaid) {
         const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            read.error = errno;
-            return read;
-        }
+        if (got < 0)
+            return errno;
         if (got == 0)
             break;
         size += got;
     }
-    read.cut = size > MaxSettingsFileBytes;
+    text.tooLong = size > MaxSettingsFileBytes;
+    text.at = 0;
     bytes.resize(std::min(size, MaxSettingsFileBytes));
-    return read;
+    return 0;
 }
 
-enum class Outcome {
-    Read,
-    Missing,
-    Damaged,
-    Unreadable,  // there, but could not be opened or read: never replaced
-    Untouchable, // no regular file, or a link to one that is not Zonari's
-};
+// A file saved as "Unicode" by an editor on another system is read as the
+// text it holds; should its mark be Windows-1252 text after all, the bytes
+// are read as they stand.
+Kind parseSettings(const SettingsText& text, QStringList& items) {
+    const QByteArray& bytes = text.bytes;
+    for (const Encoding& marked : Marked) {
+        if (!bytes.startsWith(marked.mark))
+            continue;
+        const SettingsText decoded = wideText(QByteArrayView(bytes).sliced(marked.mark.size()),
+                                              marked.encoding, marked.unit, text.tooLong);
+        if (const Kind kind = readItems(decoded, items); kind != Kind::Damaged)
+            return kind;
+    }
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return readItems({bytes, start, text.tooLong}, items);
+}
 
-struct Reading {
-    Outcome outcome = Outcome::Missing;
-    ReadValues values;
+namespace {
+
+// What stands under the settings file's name, and its items when it is a
+// regular file that reads as valid settings.
+SettingsFileFound readSettingsFile(QStringList& items) {
     SettingsFileFound found;
-};
-
-Reading unreadable(int error) {
-    return {Outcome::Unreadable, {}, {error}};
-}
-
-Reading readSettingsFile() {
-    const SettingsEntry entry = lookAtSettingsEntry();
-    switch (entry.kind) {
-    case SettingsEntry::Kind::Missing:
-        return {Outcome::Missing, {}, {}};
-    case SettingsEntry::Kind::Unknown:
-        return unreadable(entry.error);
-    case SettingsEntry::Kind::BrokenLink:
-    case SettingsEntry::Kind::Other:
-        return {Outcome::Untouchable, {}, {}};
-    case SettingsEntry::Kind::Regular:
-    case SettingsEntry::Kind::LinkToRegular:
+    const auto unreadable = [&found](int error) {
+        found.kind = Kind::Unreadable;
+        found.unreadError = error;
+        return found;
+    };
+    const SettingsTarget target = findSettingsTarget();
+    switch (target.kind) {
+    case SettingsTarget::Kind::Missing:
+        found.kind = Kind::Missing;
+        return found;
+    case SettingsTarget::Kind::Unknown:
+        return unreadable(target.error);
+    case SettingsTarget::Kind::BrokenLink:
+    case SettingsTarget::Kind::Other:
+        found.kind = Kind::Untouchable;
+        return found;
+    case SettingsTarget::Kind::Regular:
         break;
     }
     // Non-blocking, and checked again once open: the name may have been
     // swapped for a pipe, a device or a link since it was looked at.
-    const bool link = entry.kind == SettingsEntry::Kind::LinkToRegular;
-    const Descriptor file(::open(SettingsFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
-                                                       (link ? 0 : O_NOFOLLOW)));
-    if (file.get() < 0) {
-        if (errno == ENOENT)
-            return {Outcome::Missing, {}, {}};
-        return errno == ELOOP ? Reading{Outcome::Untouchable, {}, {}} : unreadable(errno);
+    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
+                                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    if (!file.isOpen()) {
+        if (errno == ENOENT && !target.throughLink) {
+            found.kind = Kind::Missing;
+            return found;
+        }
+        if (errno == ELOOP || errno == ENOENT) {
+            found.kind = Kind::Untouchable;
+            return found;
+        }
+        return unreadable(errno);
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         return unreadable(errno);
-    if (!S_ISREG(info.st_mode) || info.st_dev != entry.file.st_dev ||
-        info.st_ino != entry.file.st_ino)
-        return {Outcome::Untouchable, {}, {}};
-
-    const Bounded read = readBounded(file.get(), qsizetype(info.st_size));
-    if (read.error != 0)
-        return unreadable(read.error);
-    const Parsed parsed = parseSettings(read.bytes, read.cut);
-    // A file longer than the read may hold the user's own cities beyond it.
-    if (parsed.parse == Parse::Cut)
-        return {Outcome::Unreadable, {}, {0, true}};
-    if (parsed.parse == Parse::Damaged)
-        return {link ? Outcome::Untouchable : Outcome::Damaged, {}, {}};
-    SettingsFileFound found;
-    if (link) {
-        // The path may lead elsewhere by now: a save checks it still leads to this very file.
-        found.linkedFile = linkedSettingsFile();
-        found.linkedDevice = info.st_dev;
-        found.linkedInode = info.st_ino;
+    if (!stillTheFile(target, info)) {
+        found.kind = Kind::Untouchable;
+        return found;
     }
-    return {Outcome::Read, parsed.values, found};
+    SettingsText text;
+    if (const int error = readSettingsBytes(file.get(), qsizetype(info.st_size), text); error != 0)
+        return unreadable(error);
+    found.kind = parseSettings(text, items);
+    // A link to anything but valid settings may lead to a file of the user's own.
+    if (found.kind == Kind::Damaged && target.throughLink)
+        found.kind = Kind::Untouchable;
+    if (found.kind == Kind::Read) {
+        found.device = info.st_dev;
+        found.inode = info.st_ino;
+    }
+    return found;
 }
 
-void useDefaultValues(AppState& state) {
-    state.zoneLine = QString::fromLatin1(DefaultSettingsLines[1]);
+void useItems(AppState& state, const QStringList& items) {
+    for (int index = 0; index < SettingsItemCount; ++index) {
+        if (const auto field = SettingsLayout[index].field)
+            state.*field = items[index];
+    }
     state.zoneCode = ZoneCodeFromLine(state.zoneLine);
-    state.clockFormatLine = QString::fromLatin1(DefaultSettingsLines[2]);
-    state.defaultCity1 = QString::fromLatin1(DefaultSettingsLines[5]);
-    state.defaultCity2 = QString::fromLatin1(DefaultSettingsLines[6]);
+    if (state.clockFormatLine == u"24")
+        state.clockFormatLine = QStringLiteral("24h");
+}
+
+QStringList defaultItems() {
+    QStringList items;
+    for (const SettingsLine& line : SettingsLayout)
+        items.append(QString::fromLatin1(line.defaultText));
+    return items;
 }
 
 } // namespace
@@ -266,7 +265,7 @@ std::optional<QByteArray> ReadSettingsItem(SettingsText& text) {
     for (;;) {
         // Where the read stopped short of the file's end, the item is not whole.
         if (at >= end) {
-            if (text.cut)
+            if (text.tooLong)
                 return std::nullopt;
             break;
         }
@@ -296,24 +295,18 @@ void ReadSettings(AppState& state) {
     // At most one repair: when the default file cannot be written or read
     // back (read-only folder or file, full disk), another try could only loop.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const Reading reading = readSettingsFile();
-        state.settingsFile = reading.found;
-        if (reading.outcome == Outcome::Read) {
-            const ReadValues& values = reading.values;
-            state.zoneLine = values.zoneLine;
-            state.zoneCode = ZoneCodeFromLine(values.zoneLine);
-            state.clockFormatLine =
-                values.clockFormatLine == u"24" ? QStringLiteral("24h") : values.clockFormatLine;
-            state.defaultCity1 = values.defaultCity1;
-            state.defaultCity2 = values.defaultCity2;
+        QStringList items;
+        state.settingsFile = readSettingsFile(items);
+        const Kind kind = state.settingsFile.kind;
+        if (kind == Kind::Read) {
+            useItems(state, items);
             return;
         }
         // Only what is missing or damaged is replaced; a file that could not
         // be read may hold the user's own cities.
-        const bool repairable =
-            reading.outcome == Outcome::Missing || reading.outcome == Outcome::Damaged;
+        const bool repairable = kind == Kind::Missing || kind == Kind::Damaged;
         if (!repairable || attempt > 0 || !WriteDefaultSettings())
             break;
     }
-    useDefaultValues(state);
+    useItems(state, defaultItems());
 }

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Zonari developers
 // SPDX-License-Identifier: MIT
 
-#include "settings/settingsentry.h"
 #include "settings/settingsfile.h"
+#include "settings/settingslayout.h"
+#include "settings/settingsparse.h"
+#include "settings/settingstarget.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -27,21 +29,34 @@ QString writeAllBytes(int fd, const QByteArray& bytes) {
             return qt_error_string(written < 0 ? errno : ENOSPC);
         done += written;
     }
-    // A full disk may only show here.
+    return QString();
+}
+
+SettingsWriter activeWriter = &writeAllBytes;
+SaveStepHook stepHook = nullptr;
+
+void reached(SaveStep step) {
+    if (stepHook)
+        stepHook(step);
+}
+
+// A full disk may only show here. EINVAL: the file system has nothing to
+// flush (a memory or special one), so the bytes are as safe as it can make them.
+QString synced(int fd) {
     if (::fsync(fd) != 0 && errno != EINVAL)
         return qt_error_string(errno);
     return QString();
 }
 
-SettingsWriter activeWriter = &writeAllBytes;
-
 const QString FileName = QString::fromLatin1(SettingsFileName);
 
-// The file as a message names it. Everything else works by the bare name
-// relative to the working directory, so a folder whose name is no valid
-// UTF-8 holds the settings like any other.
+// The file as a message names it. Everything else works relative to folders
+// held open, so a folder whose name is no valid UTF-8, or whose path is too
+// long to spell, holds the settings like any other.
 QString shownPath() {
     const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    if (!folder && errno == ENAMETOOLONG)
+        return QStringLiteral("\u2026/") + FileName;
     if (!folder)
         return FileName;
     const QByteArray path(folder.get());
@@ -61,133 +76,337 @@ SaveResult refused(const QString& reason) {
     return {false, reason, shownPath()};
 }
 
-// Where the bytes go: the name itself, or through a link the file start-up
-// read as the settings. Null found: the repair, which never writes through a link.
-SaveResult chooseTarget(const SettingsFileFound* found, QByteArray& target) {
-    const SettingsEntry entry = lookAtSettingsEntry();
-    target = SettingsFileName;
-    switch (entry.kind) {
-    case SettingsEntry::Kind::Missing:
-        return {};
-    case SettingsEntry::Kind::Unknown:
-        return refused(qt_error_string(entry.error));
-    case SettingsEntry::Kind::Other:
-        return refused(QStringLiteral("%1 is not a regular file").arg(FileName));
-    case SettingsEntry::Kind::BrokenLink:
-        return refused(QStringLiteral("%1 is a symbolic link that leads to no file: %2")
-                           .arg(FileName, qt_error_string(entry.error)));
-    case SettingsEntry::Kind::Regular:
-    case SettingsEntry::Kind::LinkToRegular:
-        break;
-    }
-    if (found && found->tooLong)
-        return refused(QStringLiteral("%1 is too long to read (Zonari reads at most its first %2 "
-                                      "MiB), so it is not written over: it may hold settings of "
-                                      "your own")
-                           .arg(FileName)
-                           .arg(MaxSettingsFileBytes >> 20));
-    if (found && found->unreadError != 0)
-        return refused(
-            QStringLiteral("%1 could not be read when Zonari started (%2), so it is not written "
-                           "over: it may hold settings of your own")
-                .arg(FileName, qt_error_string(found->unreadError)));
-    if (entry.kind == SettingsEntry::Kind::Regular)
-        return {};
-    const QByteArray linked = linkedSettingsFile();
-    struct stat now {};
-    const bool same = found && !linked.isEmpty() && linked == found->linkedFile &&
-                      ::stat(linked.constData(), &now) == 0 && now.st_dev == found->linkedDevice &&
-                      now.st_ino == found->linkedInode;
-    if (!same)
-        return refused(QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read "
-                                      "as its settings when it started")
-                           .arg(FileName, QFile::decodeName(linked)));
-    target = linked;
-    return {};
-}
+// Who saves: the repair at start-up, which only ever replaces a missing or
+// damaged file of its own name, or the settings dialog's OK.
+enum class Saver { Repair, Settings };
 
-// A temporary beside the target, renamed over it, so a crash or a full disk
-// leaves the old content whole and a link stays a link.
-SaveResult saveSettingsBytes(const QByteArray& bytes, SettingsFileFound* found) {
-    if (const QString fault = workingFolderFault(); !fault.isEmpty())
-        return {false, fault, FileName};
-    QByteArray target;
-    if (SaveResult refusal = chooseTarget(found, target); !refusal.ok)
-        return refusal;
-
-    struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    // The old file's own permissions decide, as if it were written in place.
-    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return refused(qt_error_string(errno));
-
-    static constexpr char Letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = target + '.';
-        for (int index = 0; index < 6; ++index)
-            temporary += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return refused(qt_error_string(errno));
-    if (exists)
-        ::fchmod(fd, existing.st_mode & 07777);
-    struct stat written {};
-    ::fstat(fd, &written);
-
-    QString failure = activeWriter(fd, bytes);
-    if (::close(fd) != 0 && failure.isEmpty())
-        failure = qt_error_string(errno);
-    if (failure.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
-        failure = qt_error_string(errno);
-    if (!failure.isEmpty()) {
-        ::unlink(temporary.constData());
-        return refused(failure);
-    }
-    // The file a link leads to is now the one just written.
-    if (found && target != SettingsFileName) {
-        found->linkedDevice = written.st_dev;
-        found->linkedInode = written.st_ino;
-    }
-    return {true, QString(), shownPath()};
-}
-
+// The bytes a save writes for these values, as WriteSettings lays them out.
 // The reader has no way to escape anything but a quote inside quotes, so a
 // value is quoted only when plain text would not come back as it was: a comma
 // would split it, and the reader drops leading blanks and takes a leading
 // quote as an opening one.
-QByteArray settingsLine(const QString& value) {
+QByteArray savedLine(const QString& value) {
     QByteArray line = value.toUtf8();
     if (value.contains(u',') || value.startsWith(u' ') || value.startsWith(u'"'))
         line = '"' + line.replace("\"", "\"\"") + '"';
     return line + "\r\n";
 }
 
+QByteArray defaultFileBytes() {
+    QByteArray bytes;
+    for (const SettingsLine& line : SettingsLayout)
+        bytes += QByteArray(line.defaultText) + "\r\n";
+    return bytes;
+}
+
+template <typename ValueOf> QByteArray savedFileBytes(ValueOf valueOf) {
+    QByteArray bytes;
+    for (int index = 0; index < SettingsItemCount; ++index) {
+        const SettingsLine& line = SettingsLayout[size_t(index)];
+        bytes += line.field ? savedLine(valueOf(line.field, index))
+                            : QByteArray(line.savedText) + "\r\n";
+    }
+    return bytes;
+}
+
+// Whether the open file is one that Zonari itself saved: its bytes are
+// exactly what a save or the repair writes for the settings they hold.
+bool savedByZonari(int fd, const struct stat& info) {
+    SettingsText text;
+    QStringList items;
+    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0 ||
+        parseSettings(text, items) != SettingsFileFound::Kind::Read)
+        return false;
+    return text.bytes == defaultFileBytes() ||
+           text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; });
+}
+
+// Whether a save may write what the link leads to: the very file start-up
+// read or this process saved last, or one another Zonari saved since.
+bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found) {
+    if (target.file.st_dev == found.device && target.file.st_ino == found.inode)
+        return true;
+    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
+                                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    struct stat info {};
+    return file.isOpen() && ::fstat(file.get(), &info) == 0 && stillTheFile(target, info) &&
+           savedByZonari(file.get(), info);
+}
+
+// Why a save would not write what stands under the name, or empty.
+QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found) {
+    switch (target.kind) {
+    case SettingsTarget::Kind::Missing:
+        return QString();
+    case SettingsTarget::Kind::Unknown:
+        return qt_error_string(target.error);
+    case SettingsTarget::Kind::Other:
+        return QStringLiteral("%1 is not a regular file").arg(FileName);
+    case SettingsTarget::Kind::BrokenLink:
+        return QStringLiteral("%1 is a symbolic link that leads to no file: %2")
+            .arg(FileName, qt_error_string(target.error));
+    case SettingsTarget::Kind::Regular:
+        break;
+    }
+    if (saver == Saver::Repair)
+        return target.throughLink ? QStringLiteral("%1 became a symbolic link").arg(FileName)
+                                  : QString();
+    if (found.kind == SettingsFileFound::Kind::TooLong)
+        return QStringLiteral("%1 is too long to read (Zonari reads at most its first %2 MiB), "
+                              "so it is not written over: it may hold settings of your own")
+            .arg(FileName)
+            .arg(MaxSettingsFileBytes >> 20);
+    if (found.kind == SettingsFileFound::Kind::Unreadable)
+        return QStringLiteral("%1 could not be read when Zonari started (%2), so it is not "
+                              "written over: it may hold settings of your own")
+            .arg(FileName, qt_error_string(found.unreadError));
+    if (target.throughLink && !mayWriteThroughLink(target, found))
+        return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
+                              "settings when it started")
+            .arg(FileName, shownTarget(target));
+    return QString();
+}
+
+// A new file beside the target, unnamed until it is whole, so that a crash
+// before then leaves nothing behind. A file system without unnamed files
+// (NFS, FAT) gets a named one, which a crash in that short time can leave.
+struct Temporary {
+    FileDescriptor file;
+    QByteArray name; // once it has one
+    int error = 0;
+};
+
+QByteArray temporaryName() {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Short whatever the target is called, so it always fits the name limit.
+    QByteArray name = ".zonari-";
+    for (int index = 0; index < 6; ++index)
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return name;
+}
+
+Temporary makeTemporary(int folder) {
+    Temporary temporary;
+    // Giving an unnamed file a name goes through its /proc entry, which an
+    // ordinary user may use where linking by descriptor itself needs privilege.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        temporary.file =
+            FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (temporary.file.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR)) {
+            temporary.error = temporary.file.isOpen() ? 0 : errno;
+            return temporary;
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary.name = temporaryName();
+        temporary.file =
+            FileDescriptor(::openat(folder, temporary.name.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (temporary.file.isOpen() || errno != EEXIST)
+            break;
+    }
+    temporary.error = temporary.file.isOpen() ? 0 : errno;
+    if (!temporary.file.isOpen())
+        temporary.name.clear();
+    return temporary;
+}
+
+// Gives the unnamed temporary a name of its own in the folder; 0 or the error.
+int nameTemporary(int folder, Temporary& temporary) {
+    if (!temporary.name.isEmpty())
+        return 0;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName();
+        if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temporary.name = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// Only ever after a failure, whose reason is the one to tell.
+void dropTemporary(int folder, Temporary& temporary) {
+    if (!temporary.name.isEmpty())
+        static_cast<void>(::unlinkat(folder, temporary.name.constData(), 0));
+    temporary.name.clear();
+    temporary.file.reset();
+}
+
+// The new file takes the old one's owner, group and mode; false when the
+// system would not give it all of them (another user's file, a group this
+// user is not in).
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// How a save went: done, failed for a reason to tell, or (by rename only)
+// not possible without losing something, so the file is written in place.
+struct Attempt {
+    enum class Result { Saved, Failed, InPlace } result = Result::Saved;
+    QString why; // Failed: the reason; InPlace: why a rename would not do
+};
+
+Attempt failed(const QString& reason) {
+    return {Attempt::Result::Failed, reason};
+}
+
+Attempt inPlace(const QString& why) {
+    return {Attempt::Result::InPlace, why};
+}
+
+// The atomic way: a new file whole beside the old, renamed over it. A crash
+// or a full disk leaves the old file whole; a link stays a link.
+Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exists,
+                     SettingsFileFound& found) {
+    const int folder = target.folder.get();
+    if (exists && target.file.st_nlink > 1)
+        return inPlace(QStringLiteral("%1 has other names (hard links) that must keep sharing "
+                                      "its content")
+                           .arg(FileName));
+    Temporary temporary = makeTemporary(folder);
+    if (!temporary.file.isOpen()) {
+        if (!exists)
+            return failed(qt_error_string(temporary.error));
+        return inPlace(QStringLiteral("no new file can be made beside it (%1)")
+                           .arg(qt_error_string(temporary.error)));
+    }
+    reached(SaveStep::TemporaryMade);
+    if (exists && !takeOwnerAndMode(temporary.file.get(), target.file)) {
+        dropTemporary(folder, temporary);
+        return inPlace(QStringLiteral("a new copy of it could not keep its owner, group and "
+                                      "permissions"));
+    }
+    reached(SaveStep::OwnerAndModeSet);
+    struct stat written {};
+    QString failure = activeWriter(temporary.file.get(), bytes);
+    if (failure.isEmpty())
+        reached(SaveStep::Written);
+    if (failure.isEmpty())
+        failure = synced(temporary.file.get());
+    if (failure.isEmpty() && ::fstat(temporary.file.get(), &written) != 0)
+        failure = qt_error_string(errno);
+    if (failure.isEmpty()) {
+        reached(SaveStep::Synced);
+        if (const int error = nameTemporary(folder, temporary); error != 0)
+            failure = qt_error_string(error);
+    }
+    if (failure.isEmpty() && !temporary.file.close())
+        failure = qt_error_string(errno);
+    if (!failure.isEmpty()) {
+        dropTemporary(folder, temporary);
+        return failed(failure);
+    }
+    if (::renameat(folder, temporary.name.constData(), folder, target.name.constData()) != 0) {
+        const int error = errno;
+        dropTemporary(folder, temporary);
+        // A sticky folder keeps others from replacing a file they do not own.
+        if (exists && (error == EPERM || error == EACCES))
+            return inPlace(QStringLiteral("its folder does not let it be replaced (%1)")
+                               .arg(qt_error_string(error)));
+        return failed(qt_error_string(error));
+    }
+    reached(SaveStep::Renamed);
+    found.device = written.st_dev;
+    found.inode = written.st_ino;
+    return {};
+}
+
+// The careful way, where a new file could not keep what the old one has: the
+// old file itself, its first bytes overwritten by one write of at most one
+// page (which a crash leaves done or not done), then cut to the new length.
+// Until it is cut, the old file's tail follows the seven new lines and is
+// never read.
+Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const QString& why) {
+    if (bytes.size() > MaxInPlaceBytes)
+        return failed(QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
+                                     "would have to rewrite it in place, which it does only for "
+                                     "settings of at most %3 bytes, and these take %4")
+                          .arg(FileName, why)
+                          .arg(MaxInPlaceBytes)
+                          .arg(bytes.size()));
+    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
+                                       O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    if (!file.isOpen())
+        return failed(qt_error_string(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return failed(qt_error_string(errno));
+    if (!stillTheFile(target, info))
+        return failed(
+            QStringLiteral("%1 was replaced by another file while Zonari saved").arg(FileName));
+    reached(SaveStep::InPlaceOpened);
+    const ssize_t written = ::pwrite(file.get(), bytes.constData(), size_t(bytes.size()), 0);
+    if (written != bytes.size()) {
+        // One page goes in whole or not at all: a short count means nothing changed.
+        return failed(qt_error_string(written < 0 ? errno : ENOSPC));
+    }
+    reached(SaveStep::InPlaceWritten);
+    if (::ftruncate(file.get(), off_t(bytes.size())) != 0)
+        return failed(qt_error_string(errno));
+    reached(SaveStep::InPlaceCut);
+    if (const QString failure = synced(file.get()); !failure.isEmpty())
+        return failed(failure);
+    return {};
+}
+
+SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileFound& found) {
+    if (const QString fault = workingFolderFault(); !fault.isEmpty())
+        return {false, fault, FileName};
+    SettingsTarget target = findSettingsTarget();
+    if (const QString refusal = refusalFor(target, saver, found); !refusal.isEmpty())
+        return refused(refusal);
+
+    const bool exists = target.kind == SettingsTarget::Kind::Regular;
+    // The old file's own permissions decide, as if it were written in place.
+    if (exists && ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return refused(qt_error_string(errno));
+
+    Attempt attempt = saveByRename(bytes, target, exists, found);
+    if (attempt.result == Attempt::Result::InPlace) {
+        attempt = saveInPlace(bytes, target, attempt.why);
+        if (attempt.result == Attempt::Result::Saved) {
+            found.device = target.file.st_dev;
+            found.inode = target.file.st_ino;
+        }
+    }
+    if (attempt.result == Attempt::Result::Failed)
+        return refused(attempt.why);
+    return {true, QString(), shownPath()};
+}
+
 } // namespace
 
 bool WriteDefaultSettings() {
-    QByteArray bytes;
-    for (const char* line : DefaultSettingsLines)
-        bytes += QByteArray(line) + "\r\n";
-    return saveSettingsBytes(bytes, nullptr).ok;
+    SettingsFileFound found;
+    return saveSettingsBytes(defaultFileBytes(), Saver::Repair, found).ok;
 }
 
 SaveResult WriteSettings(AppState& state) {
-    QByteArray bytes = "[General Settings]\r\n";
-    bytes += settingsLine(state.zoneLine);
-    bytes += settingsLine(state.clockFormatLine);
-    bytes += " \r\n[Default Cities]\r\n";
-    bytes += settingsLine(state.defaultCity1);
-    bytes += settingsLine(state.defaultCity2);
-    return saveSettingsBytes(bytes, &state.settingsFile);
+    const QByteArray bytes =
+        savedFileBytes([&state](QString AppState::*field, int) { return state.*field; });
+    return saveSettingsBytes(bytes, Saver::Settings, state.settingsFile);
 }
 
 void setSettingsWriter(SettingsWriter writer) {
     activeWriter = writer ? writer : &writeAllBytes;
+}
+
+void setSaveStepHook(SaveStepHook hook) {
+    stepHook = hook;
 }

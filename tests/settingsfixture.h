@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,15 +72,17 @@ inline gid_t nobodyGid() {
 // Runs as nobody for as long as it lives: real and effective ids both (the
 // library's access checks use the real one), with root kept as the saved id
 // so that the test can come back. Does nothing for an ordinary user, whom
-// the permissions bind already.
+// the permissions bind already. A group given is nobody's only other group.
 class AsOrdinaryUser {
 public:
-    AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
+    explicit AsOrdinaryUser(std::optional<gid_t> alsoIn = std::nullopt)
+        : wasRoot_(::geteuid() == 0) {
         if (!wasRoot_)
             return;
         groups_.resize(std::max(0, ::getgroups(0, nullptr)));
         groups_.resize(std::max(0, ::getgroups(int(groups_.size()), groups_.data())));
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(nobodyGid(), nobodyGid(), 0) == 0)
+        if (::setgroups(alsoIn ? 1 : 0, alsoIn ? &*alsoIn : nullptr) == 0 &&
+            ::setresgid(nobodyGid(), nobodyGid(), 0) == 0)
             ::setresuid(nobodyUid(), nobodyUid(), 0);
     }
     ~AsOrdinaryUser() {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -105,10 +108,57 @@ bool makeNullDevice(const char* name) {
     return ::mknod(name, S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
+// Two other users and a group nobody may be put in, by number only: the
+// system needs no names for them.
+constexpr uid_t OtherUser = 40101;
+constexpr gid_t SharedGroup = 40100;
+
+// How a file stands on disk: what a save must keep.
+struct Kept {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    ino_t inode = 0;
+};
+
+Kept keptOf(const char* name) {
+    struct stat info {};
+    if (::stat(name, &info) != 0)
+        return {};
+    return {info.st_uid, info.st_gid, mode_t(info.st_mode & 07777), info.st_nlink, info.st_ino};
+}
+
+// The entries of a folder, hidden ones too.
+QStringList entriesOf(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+enum class Shared {
+    OtherUsersFileInGroupFolder, // saved by nobody, in the file's group
+    UsersSetIdFileByRoot,
+    HardLinked,
+    HardLinkedTooLong,
+    OtherUsersFileInStickyFolder,
+    LinkToFileInReadOnlyFolder,
+};
+
+SaveStep killAt = SaveStep::TemporaryMade;
+
+extern "C" void killHere(SaveStep step) {
+    if (step == killAt)
+        ::raise(SIGKILL);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fields)
 Q_DECLARE_METATYPE(Special)
+Q_DECLARE_METATYPE(Shared)
+Q_DECLARE_METATYPE(SaveStep)
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -139,6 +189,15 @@ private slots:
     void permissions();
     void injectedWriteFailureKeepsOldFile();
     void fileSizeLimitKeepsOldFile();
+    void saveKeepsOwnerGroupModeAndLinks_data();
+    void saveKeepsOwnerGroupModeAndLinks();
+    void crashLeavesOldOrNewFile_data();
+    void crashLeavesOldOrNewFile();
+    void swappedFolderNeverRedirectsSave();
+    void linkedFileSavedByAnotherInstance();
+    void linkStillLeadingToTheFileIsSaved();
+    void longPathNamedByLastPart();
+    void longTargetNameSaves();
 
 private:
     std::unique_ptr<CaseFolder> folder_;
@@ -371,12 +430,12 @@ void TestSettingsFile::readSettings_data() {
             const qsizetype mark = wide ? 2 : 0;
             const qsizetype headingChars = (MaxSettingsFileBytes - mark) / unit - step;
             const QByteArray text = "[" + QByteArray(headingChars - 2, 'x') + "]\r\n" + rest;
-            const QByteArray bytes = wide ? utf16(text, false) : text;
             QTest::newRow(qPrintable(QStringLiteral("bound %1 %2 after line 1's text, %3")
                                          .arg(step)
                                          .arg(wide ? "units" : "bytes")
                                          .arg(wide ? "UTF-16" : "UTF-8")))
-                << true << bytes << Defaults << bytes;
+                << true << (wide ? utf16(text, false) : text) << Defaults
+                << (wide ? utf16(text, false) : text);
         }
     }
     repair("bad zone line before the end of the whole read",
@@ -701,10 +760,12 @@ void TestSettingsFile::permissions_data() {
     const Fields goodFields{1, "Zone=1", "12h", "Tokyo", "Cairo"};
     QTest::newRow("read-only folder without a file")
         << QByteArray() << 0 << 0555 << Defaults << QByteArray() << false;
+    // A file the user may write is written in place where no new file can
+    // be made beside it.
     QTest::newRow("read-only folder with a damaged file")
-        << damaged << 0644 << 0555 << Defaults << damaged << false;
+        << damaged << 0644 << 0555 << Defaults << DefaultFile << true;
     QTest::newRow("read-only folder with a good file")
-        << good << 0644 << 0555 << goodFields << good << false;
+        << good << 0644 << 0555 << goodFields << good << true;
     QTest::newRow("read-only file with a bad zone line")
         << damaged << 0444 << 0755 << Defaults << damaged << false;
     QTest::newRow("write-only file") << good << 0200 << 0755 << Defaults << good << false;
@@ -795,6 +856,315 @@ void TestSettingsFile::fileSizeLimitKeepsOldFile() {
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(contents(), old);
+}
+
+// A save keeps the file as the user set it up: its owner, group and mode,
+// and every name it has. Where a new file cannot keep them, the old one is
+// rewritten in place; where that cannot be done safely either, nothing changes.
+void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks_data() {
+    QTest::addColumn<Shared>("shared");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("sameInode"); // written in place
+    QTest::newRow("another user's file in a shared group folder")
+        << Shared::OtherUsersFileInGroupFolder << true << true;
+    QTest::newRow("a user's set-id file saved by root")
+        << Shared::UsersSetIdFileByRoot << true << false;
+    QTest::newRow("hard-linked file") << Shared::HardLinked << true << true;
+    QTest::newRow("hard-linked file, settings longer than a page")
+        << Shared::HardLinkedTooLong << false << true;
+    QTest::newRow("another user's file in a sticky folder")
+        << Shared::OtherUsersFileInStickyFolder << true << true;
+    QTest::newRow("writable link target in a read-only folder")
+        << Shared::LinkToFileInReadOnlyFolder << true << true;
+}
+
+void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
+    QFETCH(Shared, shared);
+    QFETCH(bool, saved);
+    QFETCH(bool, sameInode);
+    if (::geteuid() != 0)
+        QSKIP("these cases need files of several users, which only root can set up");
+    const QByteArray longCity(3000, 'x');
+    const QByteArray old = shared == Shared::HardLinkedTooLong
+                               ? fileWith("Zone=2", longCity, longCity)
+                               : fileWith("Zone=2", "Tokyo", "Cairo");
+    const char* file = SettingsFileName;
+    std::optional<gid_t> saverGroup;
+    bool asRoot = false;
+    switch (shared) {
+    case Shared::OtherUsersFileInGroupFolder:
+        QVERIFY(put(old));
+        QCOMPARE(::chown(SettingsFileName, OtherUser, SharedGroup), 0);
+        QCOMPARE(::chmod(SettingsFileName, 0660), 0);
+        QCOMPARE(::chown(".", 0, SharedGroup), 0);
+        QCOMPARE(::chmod(".", 0770), 0);
+        saverGroup = SharedGroup;
+        break;
+    case Shared::UsersSetIdFileByRoot:
+        QVERIFY(put(old));
+        QVERIFY(handOver(SettingsFileName));
+        QCOMPARE(::chmod(SettingsFileName, 06755), 0);
+        asRoot = true;
+        break;
+    case Shared::HardLinked:
+    case Shared::HardLinkedTooLong:
+        QVERIFY(put(old));
+        QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+        allowed_ << "other.ini";
+        asRoot = true;
+        break;
+    case Shared::OtherUsersFileInStickyFolder:
+        QVERIFY(put(old));
+        QCOMPARE(::chown(SettingsFileName, OtherUser, OtherUser), 0);
+        QCOMPARE(::chmod(SettingsFileName, 0666), 0);
+        QCOMPARE(::chmod(".", 01777), 0);
+        break;
+    case Shared::LinkToFileInReadOnlyFolder:
+        QVERIFY(QDir().mkdir("store"));
+        allowed_ << "store";
+        QVERIFY(put(old, "store/real.ini"));
+        QVERIFY(handOver("store/real.ini"));
+        QVERIFY(handOver("store"));
+        QVERIFY(handOver("."));
+        QCOMPARE(::chmod("store", 0555), 0);
+        QCOMPARE(::symlink("store/real.ini", SettingsFileName), 0);
+        file = "store/real.ini";
+        break;
+    }
+    const Kept before = keptOf(file);
+    AppState state;
+    SaveResult result;
+    {
+        std::optional<AsOrdinaryUser> user;
+        if (!asRoot)
+            user.emplace(saverGroup);
+        QVERIFY(asRoot || user->ok());
+        ReadSettings(state);
+        state.zoneLine = "Zone=1";
+        result = WriteSettings(state);
+    }
+    ::chmod("store", 0755);
+    const Kept after = keptOf(file);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(after.links, before.links);
+    QCOMPARE(after.inode == before.inode, sameInode);
+    QCOMPARE(result.ok, saved);
+    const QByteArray now = contents(QLatin1String(file));
+    if (saved) {
+        QCOMPARE(readFields().zoneLine, "Zone=1");
+        QVERIFY(now.startsWith("[General Settings]\r\nZone=1\r\n"));
+    } else {
+        QVERIFY2(result.error.contains("hard links") && result.error.contains("4096"),
+                 qPrintable(result.error));
+        QCOMPARE(now, old);
+    }
+    if (shared == Shared::HardLinked || shared == Shared::HardLinkedTooLong)
+        QCOMPARE(contents("other.ini"), now);
+    QCOMPARE(entriesOf("store").filter("zonari"), QStringList());
+}
+
+// A save killed at any point leaves the old settings or the new ones whole,
+// and nothing else beside them: by rename (the user's own file) and in place
+// (a hard-linked one, whose longer old text outlasts the write until the cut).
+void TestSettingsFile::crashLeavesOldOrNewFile_data() {
+    QTest::addColumn<SaveStep>("step");
+    QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<bool>("viaWriter"); // killed by the byte writer, half way through
+    const auto row = [](const char* name, SaveStep step, bool hardLinked, bool viaWriter = false) {
+        QTest::newRow(name) << step << hardLinked << viaWriter;
+    };
+    row("temporary made", SaveStep::TemporaryMade, false);
+    row("owner and mode set", SaveStep::OwnerAndModeSet, false);
+    row("half written", SaveStep::Written, false, true);
+    row("written", SaveStep::Written, false);
+    row("synced, before the rename", SaveStep::Synced, false);
+    row("renamed", SaveStep::Renamed, false);
+    row("in place: opened", SaveStep::InPlaceOpened, true);
+    row("in place: written, not yet cut", SaveStep::InPlaceWritten, true);
+    row("in place: cut", SaveStep::InPlaceCut, true);
+}
+
+void TestSettingsFile::crashLeavesOldOrNewFile() {
+    QFETCH(SaveStep, step);
+    QFETCH(bool, hardLinked);
+    QFETCH(bool, viaWriter);
+    const QByteArray old = lines({"[General Settings]", "Zone=2", "12h", QByteArray(300, ' '),
+                                  "[Default Cities]", "Tokyo", "Cairo"});
+    QVERIFY(put(old));
+    if (hardLinked) {
+        QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+        allowed_ << "other.ini";
+    }
+    killAt = step;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        AppState state;
+        ReadSettings(state);
+        state.zoneLine = "Zone=1";
+        if (viaWriter) {
+            setSettingsWriter([](int fd, const QByteArray& bytes) {
+                [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), 20);
+                ::raise(SIGKILL);
+                return QString();
+            });
+        } else {
+            setSaveStepHook(&killHere);
+        }
+        WriteSettings(state);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save never got there");
+
+    const Fields fields = readFields();
+    QCOMPARE(fields.defaultCity2, "Cairo");
+    QVERIFY2(fields.zoneLine == "Zone=1" || contents() == old, qPrintable(fields.zoneLine));
+    if (hardLinked)
+        QCOMPARE(contents("other.ini"), contents());
+    QCOMPARE(entriesOf("."), hardLinked ? QStringList({SettingsFileName, "other.ini"})
+                                        : QStringList({SettingsFileName}));
+}
+
+// ZONARI.INI links to d/zonari while another user swaps d, in a folder they
+// may change, with a link to the user's private folder, over and over: every
+// save goes to the file read at start-up or is refused, and the private file
+// is never touched.
+void TestSettingsFile::swappedFolderNeverRedirectsSave() {
+    allowed_ << "public"
+             << "private";
+    QVERIFY(QDir().mkpath("public/d"));
+    QVERIFY(QDir().mkdir("private"));
+    const QByteArray secret = "my own notes\r\n";
+    QVERIFY(put(secret, "private/zonari"));
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "public/d/zonari"));
+    QCOMPARE(::symlink(QFile::encodeName(QDir::current().absoluteFilePath("private")).constData(),
+                       "public/swap"),
+             0);
+    QCOMPARE(::symlink("public/d/zonari", SettingsFileName), 0);
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(state.zoneLine, "Zone=2");
+
+    const int folder = ::open("public", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    std::atomic<bool> stop = false;
+    std::atomic<int> swaps = 0;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::renameat2(folder, "d", folder, "swap", RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    int saved = 0;
+    QStringList otherReasons; // anything but the link refused
+    for (int round = 0; round < 1000; ++round) {
+        state.zoneLine = round % 2 ? "Zone=1" : "Zone=-5";
+        const SaveResult result = WriteSettings(state);
+        saved += result.ok;
+        if (!result.ok && !result.error.contains("symbolic link") &&
+            !otherReasons.contains(result.error))
+            otherReasons << result.error;
+    }
+    stop = true;
+    swapper.join();
+    // Put d back where it was, the real folder.
+    if (QFileInfo("public/d").isSymLink())
+        QCOMPARE(::renameat2(folder, "d", folder, "swap", RENAME_EXCHANGE), 0);
+    ::close(folder);
+    qInfo("%d of 1000 saves went through, %d swaps", saved, swaps.load());
+    QVERIFY(swaps > 0);
+    QCOMPARE(contents("private/zonari"), secret);
+    QCOMPARE(entriesOf("private"), QStringList{"zonari"});
+    QCOMPARE(entriesOf("public/d"), QStringList{"zonari"});
+    QCOMPARE(otherReasons, QStringList());
+    QVERIFY(contents("public/d/zonari").startsWith("[General Settings]\r\nZone="));
+}
+
+// Two Zonaris started on one linked file: each saves over what the other saved.
+void TestSettingsFile::linkedFileSavedByAnotherInstance() {
+    allowed_ << "store";
+    QVERIFY(QDir().mkdir("store"));
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "store/real.ini"));
+    QCOMPARE(::symlink("store/real.ini", SettingsFileName), 0);
+    AppState first;
+    AppState second;
+    ReadSettings(first);
+    ReadSettings(second);
+    for (const char* zoneLine : {"Zone=1", "Zone=-5", "Zone=0"}) {
+        for (AppState* state : {&first, &second}) {
+            state->zoneLine = QLatin1String(zoneLine);
+            const SaveResult result = WriteSettings(*state);
+            QVERIFY2(result.ok, qPrintable(result.error));
+            QCOMPARE(readFields().zoneLine, QLatin1String(zoneLine));
+        }
+    }
+}
+
+// A relative link still leads to the very file after the working folder was
+// renamed under the running program.
+void TestSettingsFile::linkStillLeadingToTheFileIsSaved() {
+    allowed_ << "renamed";
+    QVERIFY(QDir().mkpath("work/store"));
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "work/store/real.ini"));
+    QCOMPARE(::symlink("store/real.ini", "work/ZONARI.INI"), 0);
+    QVERIFY(QDir::setCurrent("work"));
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(state.zoneLine, "Zone=2");
+    QCOMPARE(::rename("../work", "../renamed"), 0);
+    state.zoneLine = "Zone=1";
+    const SaveResult result = WriteSettings(state);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(contents("store/real.ini").left(28), QByteArray("[General Settings]\r\nZone=1\r\n"));
+}
+
+// In a working folder whose path is longer than the system can give whole,
+// a refusal still names the file a link leads to, by its last part.
+void TestSettingsFile::longPathNamedByLastPart() {
+    allowed_ << "deep";
+    const QByteArray part(200, 'p');
+    QCOMPARE(::mkdir("deep", 0700), 0);
+    QCOMPARE(::chdir("deep"), 0);
+    int depth = 0;
+    for (; depth < 22; ++depth) {
+        QCOMPARE(::mkdir(part.constData(), 0700), 0);
+        QCOMPARE(::chdir(part.constData()), 0);
+    }
+    QVERIFY(put("notes of mine\r\n", "notes.txt"));
+    QCOMPARE(::symlink("notes.txt", SettingsFileName), 0);
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(fieldsOf(state), Defaults);
+    const SaveResult result = WriteSettings(state);
+    QCOMPARE(contents("notes.txt"), QByteArray("notes of mine\r\n"));
+    // Out again by name: the folder's full path is too long to leave by.
+    QCOMPARE(::unlink(SettingsFileName), 0);
+    QCOMPARE(::unlink("notes.txt"), 0);
+    for (; depth > 0; --depth) {
+        QCOMPARE(::chdir(".."), 0);
+        QCOMPARE(::rmdir(part.constData()), 0);
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(u"symbolic link to \u2026/notes.txt, which"_s),
+             qPrintable(result.error));
+}
+
+// The temporary's name fits the system's name limit whatever the target is called.
+void TestSettingsFile::longTargetNameSaves() {
+    const QByteArray name(250, 'n');
+    allowed_ << QString::fromLatin1(name);
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), QString::fromLatin1(name)));
+    QCOMPARE(::symlink(name.constData(), SettingsFileName), 0);
+    AppState state;
+    ReadSettings(state);
+    state.zoneLine = "Zone=1";
+    const SaveResult result = WriteSettings(state);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(readFields().zoneLine, "Zone=1");
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

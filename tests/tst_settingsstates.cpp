@@ -221,20 +221,12 @@ QString describe(const QList<FolderWatch::Event>& events) {
     return texts.join(u", ");
 }
 
-// The settings file under its own name or a link's target name, the atomic
-// writer's named temporary beside it, or its unnamed one (which the system
-// reports by inode number and which never gets a name in the folder).
+// The settings file under its own name or a link's target name, or the
+// writer's temporary beside it: unnamed (which the system reports by inode
+// number) until whole, then named for the moment before its rename.
 bool isSettingsFileName(const QString& name, const QStringList& finalNames) {
-    static const QRegularExpression unnamed(u"^#\\d+$"_s);
-    if (unnamed.match(name).hasMatch())
-        return true;
-    for (const QString& finalName : finalNames) {
-        const QRegularExpression temporary("^" + QRegularExpression::escape(finalName) +
-                                           "\\.[A-Za-z0-9]{6}$");
-        if (name == finalName || temporary.match(name).hasMatch())
-            return true;
-    }
-    return false;
+    static const QRegularExpression temporary(u"^(#\\d+|\\.zonari-[A-Za-z0-9]{6})$"_s);
+    return finalNames.contains(name) || temporary.match(name).hasMatch();
 }
 
 // Large files go straight out in chunks, never whole in memory.
@@ -471,7 +463,7 @@ void TstSettingsStates::startAndSave_data() {
     kept("UTF-16 little-endian with a byte-order mark", utf16(TokyoCairo, false), TokyoCairoRows);
     kept("UTF-16 big-endian with a byte-order mark", utf16(TokyoCairo, true), TokyoCairoRows);
     start("read-only folder with a bad zone line", Arrange::ReadOnlyFolder,
-          fileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Kept);
+          fileWith("zone=1", "Tokyo", "Cairo"), Defaults, Outcome::Becomes, DefaultFile);
 
     const auto running = [](const char* name, During during, Outcome outcome,
                             const QByteArray& after, const QString& message) {

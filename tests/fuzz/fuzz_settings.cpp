@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Zonari developers
 // SPDX-License-Identifier: MIT
 
-// libFuzzer target for the settings reader: every input becomes ZONARI.INI
-// in a folder of this process's own, and ReadSettings reads it there into a
-// fresh AppState, exactly as at start-up.
+// libFuzzer target for the settings reader and writer: every input becomes
+// ZONARI.INI in a folder of this process's own, and ReadSettings reads it
+// there into a fresh AppState, exactly as at start-up; then WriteSettings
+// saves it back. The input's length picks how the file stands: on its own
+// (saved by rename), hard-linked (saved in place) or behind a link.
 
 #include "settings/settingsfile.h"
 #include "settings/zonechoices.h"
@@ -11,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -47,8 +50,25 @@ private:
     char home_[4096] = {};
 };
 
-void writeSettingsFile(const std::uint8_t* data, std::size_t size) {
-    const int fd = ::open(SettingsFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+enum class Arrangement { Alone, HardLinked, Linked };
+
+// The file's other name, or what the link leads to.
+constexpr char OtherName[] = "other.ini";
+
+QStringList entries() {
+    QStringList names = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray contents(const char* name) {
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeSettingsFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     require(fd >= 0, "ZONARI.INI written");
     std::size_t done = 0;
     while (done < size) {
@@ -56,7 +76,13 @@ void writeSettingsFile(const std::uint8_t* data, std::size_t size) {
         require(written > 0, "ZONARI.INI written");
         done += std::size_t(written);
     }
-    ::close(fd);
+    require(::close(fd) == 0, "ZONARI.INI written");
+}
+
+// Each input starts from a folder holding nothing.
+void clearFolder() {
+    for (const QString& name : entries())
+        require(QFile::remove(name), "the folder emptied");
 }
 
 bool sameValues(const AppState& a, const AppState& b) {
@@ -70,7 +96,18 @@ bool sameValues(const AppState& a, const AppState& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SettingsFolder folder;
     folder.enter();
-    writeSettingsFile(data, size);
+    clearFolder();
+    const auto arrangement = Arrangement(size % 3);
+    const char* file = arrangement == Arrangement::Linked ? OtherName : SettingsFileName;
+    writeSettingsFile(file, data, size);
+    if (arrangement == Arrangement::HardLinked)
+        require(::link(SettingsFileName, OtherName) == 0, "a hard link made");
+    if (arrangement == Arrangement::Linked)
+        require(::symlink(OtherName, SettingsFileName) == 0, "a link made");
+    const QStringList names =
+        arrangement == Arrangement::Alone
+            ? QStringList{QString::fromLatin1(SettingsFileName)}
+            : QStringList{QString::fromLatin1(SettingsFileName), QString::fromLatin1(OtherName)};
 
     AppState state;
     ReadSettings(state);
@@ -82,18 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {&state.zoneLine, &state.clockFormatLine, &state.defaultCity1, &state.defaultCity2})
         require(value->toUcs4().size() <= MaxSettingsItemChars, "no item beyond the longest");
 
-    // The file is left as it was or replaced by the default file, and nothing
-    // else appears beside it.
-    QFile file(QString::fromLatin1(SettingsFileName));
-    require(file.open(QIODevice::ReadOnly), "ZONARI.INI still there");
-    const QByteArray after = file.readAll();
-    file.close();
+    // The file is left as it was or replaced by the default file (never
+    // through a link), and nothing else appears beside it.
+    const QByteArray after = contents(file);
     const QByteArray before(reinterpret_cast<const char*>(data), qsizetype(size));
-    require(after == before || after == DefaultFile, "the file unchanged or the default file");
-    require(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot) ==
-                QStringList{QString::fromLatin1(SettingsFileName)},
-            "no file but ZONARI.INI");
+    require(after == before || (after == DefaultFile && arrangement != Arrangement::Linked),
+            "the file unchanged or the default file");
+    require(entries() == names, "no file but ZONARI.INI and its other name");
 
     // What is left reads back to the same values, so the next start agrees.
     AppState again;
@@ -106,11 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppState afterSave;
     ReadSettings(afterSave);
     require(!saved.ok || sameValues(again, afterSave), "a saved file reads back the same");
-    if (!saved.ok) {
-        QFile kept(QString::fromLatin1(SettingsFileName));
-        require(kept.open(QIODevice::ReadOnly) && kept.readAll() == after,
-                "a refused save leaves the file alone");
-    }
+    if (!saved.ok)
+        require(contents(file) == after, "a refused save leaves the file alone");
+    // Every name still leads to the one file, and no temporary is left.
+    require(entries() == names, "no file left beside the settings");
+    if (arrangement == Arrangement::HardLinked)
+        require(contents(OtherName) == contents(SettingsFileName), "hard links kept");
+    if (arrangement == Arrangement::Linked)
+        require(QFileInfo(QString::fromLatin1(SettingsFileName)).isSymLink(), "the link kept");
 
     folder.leave();
     return 0;
