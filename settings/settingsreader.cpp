@@ -96,7 +96,19 @@ Kind readItems(SettingsText text, QStringList& items) {
     return judgeItems(items, false);
 }
 
-// Text in UTF-16, as UTF-8 for the item reader. Where the bound
+// UTF-8 cannot hold half a surrogate pair; the replacement character shows
+// where the file had one, rather than a question mark that looks like text.
+void replaceLoneSurrogates(QString& text) {
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index].isHighSurrogate() && index + 1 < text.size() &&
+            text[index + 1].isLowSurrogate())
+            ++index;
+        else if (text[index].isSurrogate())
+            text[index] = QChar::ReplacementCharacter;
+    }
+}
+
+// Text in UTF-16 or UTF-32, as UTF-8 for the item reader. Where the bound
 // cut the file, a unit or pair cut in two is left out: it was never read.
 SettingsText wideText(QByteArrayView bytes, QStringDecoder::Encoding encoding, qsizetype unit,
                       bool tooLong) {
@@ -106,6 +118,7 @@ SettingsText wideText(QByteArrayView bytes, QStringDecoder::Encoding encoding, q
     QString text = decoder.decode(bytes);
     if (tooLong && !text.isEmpty() && text.back().isHighSurrogate())
         text.chop(1);
+    replaceLoneSurrogates(text);
     return {text.toUtf8(), 0, tooLong};
 }
 
@@ -115,7 +128,11 @@ struct Encoding {
     qsizetype unit;
 };
 
-const std::array<Encoding, 2> Marked = {{
+// Marked first: UTF-32's little-endian mark begins like UTF-16's, so UTF-32
+// is tried first and UTF-16 after it.
+const std::array<Encoding, 4> Marked = {{
+    {QByteArrayView("\xFF\xFE\0\0", 4), QStringDecoder::Utf32LE, 4},
+    {QByteArrayView("\0\0\xFE\xFF", 4), QStringDecoder::Utf32BE, 4},
     {QByteArrayView("\xFF\xFE", 2), QStringDecoder::Utf16LE, 2},
     {QByteArrayView("\xFE\xFF", 2), QStringDecoder::Utf16BE, 2},
 }};
@@ -148,8 +165,9 @@ int readSettingsBytes(int fd, qsizetype sizeSaid, SettingsText& text) {
 }
 
 // A file saved as "Unicode" by an editor on another system is read as the
-// text it holds; should its mark be Windows-1252 text after all, the bytes
-// are read as they stand.
+// text it holds, with its mark or, where the bytes read as nothing else,
+// without; should a mark be Windows-1252 text after all, the bytes are read
+// as they stand.
 Kind parseSettings(const SettingsText& text, QStringList& items) {
     const QByteArray& bytes = text.bytes;
     for (const Encoding& marked : Marked) {
@@ -161,7 +179,15 @@ Kind parseSettings(const SettingsText& text, QStringList& items) {
             return kind;
     }
     const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return readItems({bytes, start, text.tooLong}, items);
+    if (const Kind kind = readItems({bytes, start, text.tooLong}, items); kind != Kind::Damaged)
+        return kind;
+    // Without a mark, UTF-16 shows by its zero bytes: text in Latin letters
+    // has one in every unit, first or second by the byte order.
+    if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) {
+        const auto encoding = bytes[1] == '\0' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+        return readItems(wideText(bytes, encoding, 2, text.tooLong), items);
+    }
+    return Kind::Damaged;
 }
 
 namespace {

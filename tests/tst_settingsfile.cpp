@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,13 @@ bool makeNullDevice(const char* name) {
     return ::mknod(name, S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
+// The same text in UTF-32 (or UTF-16), with a byte-order mark or without.
+QByteArray encoded(const QByteArray& text, QStringEncoder::Encoding encoding, bool mark) {
+    QStringEncoder encoder(encoding,
+                           mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    return encoder.encode(QString::fromUtf8(text));
+}
+
 // Two other users and a group nobody may be put in, by number only: the
 // system needs no names for them.
 constexpr uid_t OtherUser = 40101;
@@ -198,6 +206,7 @@ private slots:
     void linkStillLeadingToTheFileIsSaved();
     void longPathNamedByLastPart();
     void longTargetNameSaves();
+    void loneSurrogateSavedAsReplacement();
 
 private:
     std::unique_ptr<CaseFolder> folder_;
@@ -391,6 +400,13 @@ void TestSettingsFile::readSettings_data() {
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, "Oslo"});
     keep("UTF-16 little-endian", utf16(tokyoCairoFile, false), tokyoCairo);
     keep("UTF-16 big-endian", utf16(tokyoCairoFile, true), tokyoCairo);
+    keep("UTF-16 little-endian without a mark",
+         encoded(tokyoCairoFile, QStringEncoder::Utf16LE, false), tokyoCairo);
+    keep("UTF-16 big-endian without a mark",
+         encoded(tokyoCairoFile, QStringEncoder::Utf16BE, false), tokyoCairo);
+    keep("UTF-32 little-endian", encoded(tokyoCairoFile, QStringEncoder::Utf32LE, true),
+         tokyoCairo);
+    keep("UTF-32 big-endian", encoded(tokyoCairoFile, QStringEncoder::Utf32BE, true), tokyoCairo);
     keep("UTF-16 accents", utf16(fileWith("Zone=1", "Z\xC3\xBCrich", "S\xC3\xA3o Paulo"), false),
          {1, "Zone=1", "12h", u"Z\u00FCrich"_s, u"S\u00E3o Paulo"_s});
     keep("Windows-1252 text that begins like a UTF-16 mark", "\xFF\xFE" + tokyoCairoFile,
@@ -1165,6 +1181,19 @@ void TestSettingsFile::longTargetNameSaves() {
     const SaveResult result = WriteSettings(state);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(readFields().zoneLine, "Zone=1");
+}
+
+// Half a surrogate pair in a UTF-16 file reads, and saves, as the
+// replacement character, never as a question mark that reads as text.
+void TestSettingsFile::loneSurrogateSavedAsReplacement() {
+    QByteArray bytes = utf16(fileWith("Zone=1", "Oslo", "Rome"), false);
+    bytes.insert(bytes.indexOf(QByteArray("O\0s\0", 4)) + 2, QByteArray("\x00\xD8", 2));
+    QVERIFY(put(bytes));
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(state.defaultCity1, u"O\uFFFDslo"_s);
+    QVERIFY(WriteSettings(state).ok);
+    QVERIFY(contents().contains("O\xEF\xBF\xBDslo\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
