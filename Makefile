@@ -63,13 +63,16 @@ soak: deps $(BUILD)/CMakeCache.txt
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zonari-soak
 
 # Zonari against bare Qt Widgets programs of its shape, shown and minimized,
-# under Xvfbs of their own: start-up, memory and idle cost, BENCH_PAIRS (15)
+# under Xvfbs of their own: start-up (wall time, and instructions under
+# valgrind's callgrind), memory and idle cost, BENCH_PAIRS (15)
 # alternating pairs in C.UTF-8 and en_US.UTF-8, idling BENCH_IDLE_SECONDS (120).
 # Not a test either; with the build it takes about 5 minutes.
 .PHONY: bench screenshot
-bench: deps
+bench:
+	@scripts/install-deps bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zonari zonari-floor zonari-bench-launch
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zonari zonari-floor zonari-bench-launch \
+		zonari-first-idle
 	scripts/bench $(BENCH_BUILD)
 
 # docs/images: the main window, the city picker, the settings dialog and the About box at 14:05.
