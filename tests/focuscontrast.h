@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <QString>
 #include <QStyle>
+#include <QWidget>
 
 #include <array>
 
@@ -64,3 +66,36 @@ inline RingContrast ringContrast(const QImage& grab, const QRect& ring, const QC
     }
     return found;
 }
+
+// Why the focus mark round a control cannot be seen in a grab of its window,
+// or nothing: the ring a given number of pixels outside the control must
+// stand out all round from the background just beyond it.
+inline QString ringFault(QWidget& window, const QWidget& control, int outside) {
+    const QImage grab = window.grab().toImage();
+    const QPoint at = control.mapTo(&window, QPoint(0, 0));
+    const QRect ring = QRect(at, control.size()).adjusted(-outside, -outside, outside, outside);
+    const QColor background = grab.pixelColor(ring.left() - 2, ring.center().y());
+    const RingContrast mark = ringContrast(grab, ring, background);
+    if (mark.weakPixels == 0)
+        return {};
+    return QStringLiteral("%1: %2 of %3 pixels of the mark under 3:1 (weakest %4:1) against %5")
+        .arg(control.objectName())
+        .arg(mark.weakPixels)
+        .arg(mark.pixels)
+        .arg(mark.weakest, 0, 'f', 2)
+        .arg(background.name());
+}
+
+// Makes a palette the application's for as long as it lives.
+class PaletteInUse {
+public:
+    explicit PaletteInUse(const QPalette& palette) : before_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~PaletteInUse() { QApplication::setPalette(before_); }
+    PaletteInUse(const PaletteInUse&) = delete;
+    PaletteInUse& operator=(const PaletteInUse&) = delete;
+
+private:
+    QPalette before_;
+};

@@ -5,6 +5,7 @@
 #include "app/centreonscreen.h"
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
+#include "tests/focuscontrast.h"
 #include "tests/recordingdisplay.h"
 #include "ui/citypicker.h"
 #include "ui/pickerlist.h"
@@ -208,6 +209,8 @@ private slots:
     void controls_data();
     void controls();
     void tabOrder();
+    void focusIsMarked_data();
+    void focusIsMarked();
     void threeColumnsScrolledSideways();
     void regionThenNextPage();
     void selectionStaysChosen();
@@ -368,6 +371,48 @@ void TestCityPicker::tabOrder() {
     QCOMPARE(fresh.focusName(), QStringLiteral("cmdCancel"));
     fresh.press(Qt::Key_Tab);
     QCOMPARE(fresh.focusName(), QStringLiteral("lstBox"));
+}
+
+void TestCityPicker::focusIsMarked_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focused");
+    const std::pair<const char*, QPalette> palettes[] = {{"light", lightPalette()},
+                                                         {"qt6ct darker", darkerPalette()}};
+    for (const auto& [name, palette] : palettes) {
+        QTest::addRow("%s: first opening, on Cancel", name) << palette << ""
+                                                            << "cmdCancel";
+        QTest::addRow("%s: the list with nothing current", name) << palette << "tab"
+                                                                 << "lstBox";
+        QTest::addRow("%s: the list after Enter on a region", name) << palette << "tab eu enter"
+                                                                    << "lstBox";
+    }
+}
+
+// Wherever the focus is, a mark round it shows it, in light and dark palettes
+// alike: also on a list with no current item, where Qt draws none.
+void TestCityPicker::focusIsMarked() {
+    QFETCH(QPalette, palette);
+    QFETCH(QString, keys);
+    QFETCH(QString, focused);
+    const PaletteInUse inUse(palette);
+
+    Session s;
+    s.open(1);
+    for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts)) {
+        if (key == QLatin1String("tab"))
+            s.press(Qt::Key_Tab);
+        else if (key == QLatin1String("enter"))
+            s.press(Qt::Key_Return);
+        else
+            s.type(key);
+    }
+    QCOMPARE(s.focusName(), focused);
+    QWidget* control = s.child<QWidget>(qPrintable(focused));
+    if (auto* list = qobject_cast<QListWidget*>(control))
+        QVERIFY(!list->currentIndex().isValid());
+    const QString fault = ringFault(*s.picker, *control, 2);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestCityPicker::threeColumnsScrolledSideways() {

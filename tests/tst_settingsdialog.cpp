@@ -6,6 +6,7 @@
 #include "engine/clockengine.h"
 #include "engine/slotdisplay.h"
 #include "settings/settingsfile.h"
+#include "tests/focuscontrast.h"
 #include "tests/recordingdisplay.h"
 #include "ui/settingsdialog.h"
 #include "ui/twips.h"
@@ -213,6 +214,8 @@ private slots:
     void reopeningAfterOkKeepsListAndPlace();
     void escapeDoesNothing();
     void tabOrderStartsAtOk();
+    void focusIsMarked_data();
+    void focusIsMarked();
     void enterPressesOkOnlyWhileItHasFocus();
     void okHasTheFocusAfterALateActivation();
 
@@ -591,6 +594,35 @@ void SettingsDialogTest::tabOrderStartsAtOk() {
     QCOMPARE(QApplication::focusWidget(), zoneList(dialog));
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), okButton(dialog));
+}
+
+void SettingsDialogTest::focusIsMarked_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("tabbed");
+    const std::pair<const char*, QPalette> palettes[] = {{"light", lightPalette()},
+                                                         {"qt6ct darker", darkerPalette()}};
+    for (const auto& [name, palette] : palettes) {
+        QTest::addRow("%s: OK as the dialog opens", name) << palette << false;
+        QTest::addRow("%s: the zone list", name) << palette << true;
+    }
+}
+
+// The dialog opens on OK, where Space saves at once: the mark shows it from
+// the start, in light and dark palettes alike, and follows the focus.
+void SettingsDialogTest::focusIsMarked() {
+    QFETCH(QPalette, palette);
+    QFETCH(bool, tabbed);
+    const PaletteInUse inUse(palette);
+
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(open(dialog));
+    if (tabbed)
+        press(Qt::Key_Tab);
+    QWidget* focused = tabbed ? static_cast<QWidget*>(zoneList(dialog)) : okButton(dialog);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    const QString fault = ringFault(dialog, *focused, 2);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {

@@ -5,8 +5,11 @@
 
 #include "ui/appfont.h"
 #include "ui/appicon.h"
+#include "ui/focusring.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 
 #include <xcb/xcb.h>
 
@@ -18,6 +21,24 @@ ZonariDialog::ZonariDialog(QWidget* parent, QSize clientSize, const QString& cap
     setFont(appFont());
     setFixedSize(clientSize);
     setModal(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && now->window() == this)
+            markFocus(now);
+    });
+}
+
+// Qt gives an opening dialog's focus to its control before the window is
+// active, without a word of it; the mark goes there at once.
+void ZonariDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QWidget* focused = focusWidget(); focused && focused != this)
+        markFocus(focused);
+}
+
+void ZonariDialog::markFocus(QWidget* focused) {
+    if (!focusRing_)
+        focusRing_ = new FocusRing(this);
+    focusRing_->setWidget(focused);
 }
 
 void ZonariDialog::closeEvent(QCloseEvent* event) {
