@@ -81,9 +81,11 @@ public:
             return;
         groups_.resize(std::max(0, ::getgroups(0, nullptr)));
         groups_.resize(std::max(0, ::getgroups(int(groups_.size()), groups_.data())));
-        if (::setgroups(alsoIn ? 1 : 0, alsoIn ? &*alsoIn : nullptr) == 0 &&
-            ::setresgid(nobodyGid(), nobodyGid(), 0) == 0)
-            ::setresuid(nobodyUid(), nobodyUid(), 0);
+        // A switch that fails part way leaves the test root: ok() says so, and
+        // the case must stop rather than check permissions root ignores.
+        switched_ = ::setgroups(alsoIn ? 1 : 0, alsoIn ? &*alsoIn : nullptr) == 0 &&
+                    ::setresgid(nobodyGid(), nobodyGid(), 0) == 0 &&
+                    ::setresuid(nobodyUid(), nobodyUid(), 0) == 0;
     }
     ~AsOrdinaryUser() {
         if (!wasRoot_)
@@ -96,10 +98,11 @@ public:
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
 
-    bool ok() const { return ::geteuid() != 0 && ::getuid() != 0; }
+    bool ok() const { return switched_ && ::geteuid() != 0 && ::getuid() != 0; }
 
 private:
     bool wasRoot_;
+    bool switched_ = true;
     std::vector<gid_t> groups_;
 };
 

@@ -821,6 +821,7 @@ void TestSettingsFile::permissions() {
     SaveResult saved;
     {
         const AsOrdinaryUser user;
+        QVERIFY2(user.ok(), "could not become an ordinary user again to save");
         saved = WriteSettings(state);
     }
     QCOMPARE(saved.ok, writeOk);
