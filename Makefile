@@ -5,7 +5,8 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# `make install PREFIX=... DESTDIR=...`; `make package` builds the .deb in PKG_BUILD.
+# `make PREFIX=...` builds for a prefix, `make install PREFIX=... DESTDIR=...`
+# installs there; `make package` builds the Debian packages in PKG_BUILD.
 PREFIX ?= /usr/local
 DESTDIR ?=
 PKG_BUILD ?= build-package
@@ -18,7 +19,8 @@ BENCH_BUILD ?= build-bench
 # In CI every compiler warning fails the build.
 WERROR := $(if $(filter true,$(CI)),-DZONARI_WERROR=ON,)
 
-.PHONY: all deps build build-all run test clean install uninstall package check-package deps-package fuzz \
+.PHONY: all deps build build-all run test clean install uninstall package check-package \
+	check-reproducible deps-package fuzz \
 	test-sanitize deps-fuzz deps-sessions test-sessions
 
 all: build
@@ -27,10 +29,15 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))" $(WERROR)
 
+# The prefix is compiled into the program (where its help page lies): a
+# PREFIX on the command line configures the tree for it.
 build: deps $(BUILD)/CMakeCache.txt
 	$(if $(WERROR),cmake -S . -B $(BUILD) $(WERROR))
+	$(if $(filter command line,$(origin PREFIX)),cmake -S . -B $(BUILD) \
+		-DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))")
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program and the tests, then the programs built only on demand (the
@@ -80,37 +87,36 @@ screenshot: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zonari-screenshot
 	scripts/screenshot $(BUILD)
 
-# The prefix is compiled into the program (where its help page lies), so the
-# tree is configured for it before building and installing.
-install: deps $(BUILD)/CMakeCache.txt
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))"
-	cmake --build $(BUILD) -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+# Installs what `make` built, never building (so `sudo make install` leaves
+# nothing of root's in the tree): `make PREFIX=...` first for another prefix.
+install:
+	scripts/install-from-build "$(BUILD)" "$(abspath $(PREFIX))" "$(DESTDIR)"
 
 # Removes what the last `make install` from this tree put in place (its
-# PREFIX is in the list it kept; give the same DESTDIR), and the folders only
-# Zonari uses.
+# PREFIX is in the list it kept; give the same DESTDIR), the folders only
+# Zonari uses and the folders that install created.
 uninstall:
-	cmake -DMANIFEST="$(abspath $(BUILD))/installed-files.txt" -DDESTDIR="$(DESTDIR)" \
+	cmake -DMANIFEST="$(abspath $(BUILD))/installed-files.txt" \
+		-DFOLDERS="$(abspath $(BUILD))/installed-folders.txt" -DDESTDIR="$(DESTDIR)" \
 		-P cmake/uninstall.cmake
 
 deps-package:
 	@scripts/install-deps package
 
-# A Release tree of its own with the prefix /usr and Debian's hardening flags,
-# building only what the package holds.
+# The source package and the binary packages (zonari and its -dbgsym), built
+# by dpkg-buildpackage from debian/ in PKG_BUILD; DEB_BUILD_OPTIONS is
+# honoured (parallel= defaults to JOBS).
 package: deps-package
-	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
-	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-		-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
-	cmake --build $(PKG_BUILD) -j $(JOBS) --target zonari zonari-data
-	cd $(PKG_BUILD) && cpack -G DEB
+	scripts/build-package "$(PKG_BUILD)" $(JOBS)
 
+# lintian with its pedantic tags on all of it; any error or warning fails.
 check-package: package
-	lintian --fail-on error $(PKG_BUILD)/zonari_*.deb
+	lintian --pedantic --display-info --fail-on error,warning $(PKG_BUILD)/zonari_*.changes
+
+# Two clones of HEAD in different folders, built one after the other under
+# different umasks, time zones and locales, must give the same packages.
+check-reproducible: deps-package
+	scripts/check-reproducible $(JOBS)
 
 # libFuzzer needs clang: the fuzz targets and zonaricore are built with it,
 # with coverage and the sanitizers, and each target runs FUZZ_SECONDS.

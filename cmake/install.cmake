@@ -8,12 +8,12 @@
 # folder and in ZONARI_DATA_DIR, which is ${CMAKE_INSTALL_FULL_DATADIR}/zonari,
 # so everything it reads goes there.
 
-# Directories created by the install get 0755 whatever the umask, as the
-# Debian package needs them.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE
-    WORLD_READ WORLD_EXECUTE)
+# The folders an install creates take the installer's umask (CMake creates
+# them with mkdir), so `make install` installs under umask 022 and the Debian
+# package has debhelper set every mode.
+
+# The Debian package installs the copyright file and the changelog itself.
+option(ZONARI_INSTALL_DOCS "Install the copyright file into the doc folder" ON)
 
 set(ZONARI_APP_ID org.zonari.Zonari)
 set(ZONARI_PKGDATADIR ${CMAKE_INSTALL_DATADIR}/zonari)
@@ -36,32 +36,27 @@ add_custom_command(
     COMMENT "Drawing the icon at the theme's sizes"
     VERBATIM)
 
-# The manual page names the installed paths, so it is filled in for this prefix;
-# Debian wants it and the changelog compressed, without a time stamp.
+# The manual page names the installed paths, so it is filled in for this
+# prefix, with the version and release day of the VERSION file; it is
+# compressed without a time stamp, as Debian wants it. The AppStream data
+# names the same release.
 configure_file(${_zonari_res}/zonari.1.in ${_zonari_gen}/zonari.1 @ONLY)
 add_custom_command(
     OUTPUT ${_zonari_gen}/zonari.1.gz
     COMMAND gzip -9nkf ${_zonari_gen}/zonari.1
     DEPENDS ${_zonari_gen}/zonari.1
     VERBATIM)
-# Zonari is its own upstream (a version without a Debian revision), so its one
-# changelog goes by the plain name.
-add_custom_command(
-    OUTPUT ${_zonari_gen}/changelog.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${_zonari_res}/debian/changelog ${_zonari_gen}/changelog
-    COMMAND gzip -9nf ${_zonari_gen}/changelog
-    DEPENDS ${_zonari_res}/debian/changelog
-    VERBATIM)
+configure_file(${_zonari_res}/${ZONARI_APP_ID}.metainfo.xml.in
+               ${_zonari_gen}/${ZONARI_APP_ID}.metainfo.xml @ONLY)
 
-add_custom_target(zonari-data ALL
-    DEPENDS ${_zonari_icons} ${_zonari_gen}/zonari.1.gz ${_zonari_gen}/changelog.gz)
+add_custom_target(zonari-data ALL DEPENDS ${_zonari_icons} ${_zonari_gen}/zonari.1.gz)
 
 # The program links only the system's Qt, so the installed binary carries no
 # search path of its own (Debian refuses one).
 set_target_properties(zonari PROPERTIES INSTALL_RPATH "")
 install(TARGETS zonari RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_zonari_res}/${ZONARI_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${_zonari_res}/${ZONARI_APP_ID}.metainfo.xml
+install(FILES ${_zonari_gen}/${ZONARI_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS ZONARI_ICON_SIZES)
     install(FILES ${_zonari_gen}/icons/zonari-${size}.png
@@ -71,7 +66,6 @@ endforeach()
 install(DIRECTORY ${_zonari_res}/help/ DESTINATION ${ZONARI_PKGDATADIR}/help)
 install(FILES ${_zonari_res}/zonari-autostart.desktop DESTINATION ${ZONARI_PKGDATADIR})
 install(FILES ${_zonari_gen}/zonari.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${_zonari_res}/debian/copyright ${_zonari_gen}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+if(ZONARI_INSTALL_DOCS)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+endif()

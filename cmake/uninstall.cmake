@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 # Removes the files an install put in place, as listed in the manifest it
-# left, under the same DESTDIR, then the folders that only Zonari uses once
-# they are empty; shared folders such as share/icons stay.
-# Usage: cmake -DMANIFEST=<build>/installed-files.txt [-DDESTDIR=...] -P cmake/uninstall.cmake
+# left, under the same DESTDIR, then the folders that only Zonari uses and the
+# folders that install created (listed in FOLDERS), each once it is empty;
+# shared folders that were there before, such as share/icons, stay.
+# Usage: cmake -DMANIFEST=<build>/installed-files.txt [-DFOLDERS=<build>/installed-folders.txt]
+#              [-DDESTDIR=...] -P cmake/uninstall.cmake
 if(NOT DEFINED MANIFEST OR NOT EXISTS "${MANIFEST}")
     message(FATAL_ERROR "uninstall: no list of installed files at '${MANIFEST}' "
                         "(it is written by make install)")
@@ -31,6 +33,13 @@ foreach(file IN LISTS listed)
     endif()
 endforeach()
 
+if(DEFINED FOLDERS AND EXISTS "${FOLDERS}")
+    file(STRINGS "${FOLDERS}" created)
+    foreach(folder IN LISTS created)
+        list(APPEND own_folders "${DESTDIR}${folder}")
+    endforeach()
+endif()
+
 # Deepest first, so that a folder is empty by the time it comes up; rmdir
 # leaves any folder that still holds something.
 list(REMOVE_DUPLICATES own_folders)
@@ -39,3 +48,6 @@ foreach(folder IN LISTS own_folders)
     execute_process(COMMAND rmdir --ignore-fail-on-non-empty "${folder}")
 endforeach()
 file(REMOVE "${MANIFEST}")
+if(DEFINED FOLDERS)
+    file(REMOVE "${FOLDERS}")
+endif()

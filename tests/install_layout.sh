@@ -1,15 +1,17 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 Zonari developers
 # SPDX-License-Identifier: MIT
-# Installs the build into a scratch DESTDIR and checks that every file lands
-# where the desktop looks for it, with the right permissions, and that the
-# desktop entries, the AppStream data and the manual page are clean. The
-# validators run only when they are installed.
-# Usage: install_layout.sh BUILD-DIR CONFIG APP-ID "ICON-SIZES" BINDIR DATADIR MANDIR DOCDIR
+# Installs the build into a scratch DESTDIR as `make install` does, under
+# the strictest umask, and checks that every file lands where the desktop
+# looks for it, with the right permissions, that the desktop entries, the
+# AppStream data and the manual page are clean, and that `make uninstall`
+# leaves nothing behind, not even a folder. The validators run only when
+# they are installed.
+# Usage: install_layout.sh BUILD-DIR PREFIX APP-ID "ICON-SIZES" BINDIR DATADIR MANDIR DOCDIR INSTALL-DOCS
 set -eu
 
-build=$1 config=$2 appid=$3 sizes=$4 bindir=$5 datadir=$6 mandir=$7 docdir=$8
-prefix=/usr
+build=$1 prefix=$2 appid=$3 sizes=$4 bindir=$5 datadir=$6 mandir=$7 docdir=$8 docs=$9
+source=$(cd "$(dirname "$0")/.." && pwd)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -20,15 +22,14 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! DESTDIR=$root cmake --install "$build" --config "$config" --prefix "$prefix" \
+# The lists the install keeps go to the scratch folder, not over those of a
+# real install from this tree.
+if ! (umask 077 && "$source/scripts/install-from-build" "$build" "$prefix" "$root" "$scratch") \
     >"$scratch/install.log" 2>&1; then
     cat "$scratch/install.log"
-    echo "FAIL: cmake --install did not succeed"
+    echo "FAIL: the install did not succeed"
     exit 1
 fi
-# The next install from this tree overwrites the list; the uninstall below
-# reads this copy.
-cp "$build/install_manifest.txt" "$scratch/installed-files.txt"
 
 p=${prefix#/}
 pkgdata=$p/$datadir/zonari
@@ -42,8 +43,7 @@ pkgdata=$p/$datadir/zonari
     echo "$pkgdata/help/index.html"
     echo "$pkgdata/zonari-autostart.desktop"
     echo "$p/$mandir/man1/zonari.1.gz"
-    echo "$p/$docdir/copyright"
-    echo "$p/$docdir/changelog.gz"
+    [ "$docs" = OFF ] || echo "$p/$docdir/copyright"
 } | sort >"$scratch/expected"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$scratch/actual"
 
@@ -86,6 +86,11 @@ autostart=$root/$pkgdata/zonari-autostart.desktop
 grep -qx 'Exec=zonari' "$desktop" || fail "the menu entry does not run plain zonari"
 grep -qx 'Exec=zonari /AUTOSTART' "$autostart" || fail "the autostart entry does not pass /AUTOSTART"
 grep -qx 'Icon=zonari' "$desktop" || fail "the menu entry does not name the zonari icon"
+# A desktop ties a window to its entry by the window's class, which Qt takes
+# from the program's name.
+for f in "$desktop" "$autostart"; do
+    grep -qx 'StartupWMClass=zonari' "$f" || fail "${f#$root/} does not name the window class zonari"
+done
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
     for f in "$desktop" "$autostart"; do
@@ -121,18 +126,22 @@ if gzip -t "$man" 2>/dev/null; then
     else
         echo "SKIP: man is not installed"
     fi
+    if command -v mandoc >/dev/null 2>&1; then
+        lint=$(gzip -dc "$man" | mandoc -T lint 2>&1) || fail "mandoc -T lint: $lint"
+        [ -z "$lint" ] || fail "mandoc -T lint: $lint"
+    else
+        echo "SKIP: mandoc is not installed"
+    fi
 else
     fail "the manual page is not a gzip file"
 fi
 
-# Uninstalling takes every file away, and the folders that only Zonari uses.
-if cmake -DMANIFEST="$scratch/installed-files.txt" -DDESTDIR="$root" -P "$(dirname "$0")/../cmake/uninstall.cmake" \
-    >"$scratch/uninstall.log" 2>&1; then
-    left=$(cd "$root" && find . ! -type d | sed 's|^\./||')
-    [ -z "$left" ] || fail "uninstall left files behind: $left"
-    for d in "$pkgdata" "$p/$docdir"; do
-        [ ! -e "$root/$d" ] || fail "uninstall left the folder $d behind"
-    done
+# Uninstalling takes every file away, and every folder the install created:
+# the scratch root was empty before.
+if cmake -DMANIFEST="$scratch/installed-files.txt" -DFOLDERS="$scratch/installed-folders.txt" \
+    -DDESTDIR="$root" -P "$source/cmake/uninstall.cmake" >"$scratch/uninstall.log" 2>&1; then
+    left=$(cd "$root" && find . -mindepth 1 | sed 's|^\./||')
+    [ -z "$left" ] || fail "uninstall left behind: $left"
 else
     cat "$scratch/uninstall.log"
     fail "the uninstall did not succeed"
