@@ -5,9 +5,13 @@
 
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,13 +49,88 @@ QMargins expectedFrame(const QWidget& window) {
 
 } // namespace
 
+namespace {
+
+// Set on a window placed while no screen had any area.
+constexpr char AwaitsScreen[] = "zonariAwaitsScreen";
+// How much of a caption must be on a screen for the user to take hold of it.
+constexpr int CaptionGrip = 48;
+
+// With every output switched off, the X server still reports a screen, but
+// one of no size; nothing can be shown there.
+bool hasArea(const QScreen* screen) {
+    return screen && !screen->geometry().isEmpty();
+}
+
+const QScreen* screenToPlaceOn() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (hasArea(primary))
+        return primary;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (hasArea(screen))
+            return screen;
+    }
+    return nullptr;
+}
+
+// Whether a screen shows the whole height of the window's caption, and
+// enough of its width to take hold of.
+bool captionOnAScreen(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect caption(frame.topLeft(),
+                        QSize(frame.width(), std::max(window.geometry().top() - frame.top(), 1)));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        const QRect seen = caption.intersected(screen->geometry());
+        if (hasArea(screen) && seen.height() == caption.height() &&
+            seen.width() >= std::min(caption.width(), CaptionGrip))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CentreOnScreen(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QScreen* screen = screenToPlaceOn();
+    if (!screen) {
+        // No output is on: the window waits in the desktop's corner, and
+        // keepOnScreen centres it once a screen comes.
+        window.move(0, 0);
+        window.setProperty(AwaitsScreen, true);
         return;
+    }
+    window.setProperty(AwaitsScreen, false);
     const QRect full = screen->geometry();
     // move() places the frame's corner, so the frame's size is what is centred.
     const QMargins frame = expectedFrame(window);
     const QSize outer = window.frameGeometry().size().grownBy(frame);
     window.move(full.topLeft() + centredPosition(full.size(), outer));
+}
+
+void keepOnScreen(QWidget& window) {
+    const QPointer<QWidget> watched(&window);
+    // The screens settle after the signal that tells of the change.
+    const auto recheck = [watched] {
+        QTimer::singleShot(0, watched, [watched] {
+            if (watched && screenToPlaceOn() &&
+                (watched->property(AwaitsScreen).toBool() || !captionOnAScreen(*watched)))
+                CentreOnScreen(*watched);
+        });
+    };
+    const auto watch = [watched, recheck](const QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, watched, recheck);
+    };
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens)
+        watch(screen);
+    auto* application = qGuiApp;
+    QObject::connect(application, &QGuiApplication::screenAdded, watched,
+                     [watch, recheck](const QScreen* screen) {
+                         watch(screen);
+                         recheck();
+                     });
+    QObject::connect(application, &QGuiApplication::screenRemoved, watched, recheck);
+    QObject::connect(application, &QGuiApplication::primaryScreenChanged, watched, recheck);
 }

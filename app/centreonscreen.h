@@ -13,4 +13,11 @@ class QWidget;
 QPoint centredPosition(QSize screen, QSize window);
 
 // Moves a window there, keeping its size. Each window does this once, when it is created.
+// With no output switched on, no screen has any room: the window goes to the
+// desktop's corner instead.
 void CentreOnScreen(QWidget& window);
+
+// Centres the window again whenever the screens change (an output switched on
+// or off, a screen added, removed or resized) and leave no screen showing its
+// caption, or when it was placed while no screen had room.
+void keepOnScreen(QWidget& window);

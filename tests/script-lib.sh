@@ -110,3 +110,17 @@ start_xvfb() {
     DISPLAY=:$(cat "$scratch/display")
     export DISPLAY
 }
+
+# Starts openbox with its defaults, not the user's configuration, on DISPLAY,
+# and waits until it manages the screen.
+start_openbox() {
+    mkdir -p "$scratch/config" "$scratch/cache"
+    XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache openbox --sm-disable \
+        >"$scratch/openbox.log" 2>&1 &
+    started $!
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    within 10 wm_ready || {
+        cat "$scratch/openbox.log" >&2
+        fail "openbox did not start"
+    }
+}

@@ -42,17 +42,9 @@ start_xvfb 1280x1024x24
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 echo "Xvfb (pid $xvfb) on $DISPLAY"
 
-# The window manager's defaults, not the user's own configuration.
-mkdir -p "$scratch/config" "$scratch/cache" "$scratch/runtime"
+mkdir -p "$scratch/runtime"
 chmod 700 "$scratch/runtime"
-XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache openbox --sm-disable \
-    >"$scratch/openbox.log" 2>&1 &
-started $!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 10 wm_ready || {
-    cat "$scratch/openbox.log" >&2
-    fail "openbox did not start"
-}
+start_openbox
 
 session_bus
 

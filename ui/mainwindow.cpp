@@ -147,6 +147,7 @@ MainWindow::MainWindow(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     CentreOnScreen(*this);
+    keepOnScreen(*this);
 }
 
 void MainWindow::buildLabels(QWidget* client) {
