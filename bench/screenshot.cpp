@@ -3,7 +3,8 @@
 
 // Renders Zonari's main window, city picker, settings dialog and About box to PNG files,
 // as a fresh start in the working directory shows them at 14:05, so that the
-// pictures in the README and the docs change only when the windows do.
+// pictures in the README and the docs change only when the windows do; and
+// the main window once more as a Japanese locale writes the time, 14時05分09秒.
 // Run on the offscreen platform (scripts/screenshot does): the windows are
 // drawn by Qt itself, without a window manager's frame.
 //
@@ -26,6 +27,11 @@ namespace {
 
 TimeSample fixedTime() {
     return TimeSample{QStringLiteral("14:05:09"), {}};
+}
+
+// What ja_JP's long-time format writes at 14:05:09.
+TimeSample japaneseTime() {
+    return TimeSample{QStringLiteral("14時05分09秒"), {}};
 }
 
 bool save(QWidget& window, const QDir& dir, const char* name) {
@@ -67,10 +73,14 @@ int main(int argc, char* argv[]) {
     if (auto* folder = about.findChild<QLabel*>(QStringLiteral("lblSettingsFolder")))
         folder->setText(QStringLiteral("/home/user"));
     about.show();
+    AppState japaneseState;
+    Zonari japanese(japaneseState, japaneseTime);
+    japanese.Main(QString());
     QApplication::processEvents();
 
     const bool saved = save(zonari.window(), dir, "main-window.png") &&
                        save(picker, dir, "city-picker.png") &&
-                       save(settings, dir, "settings.png") && save(about, dir, "about-box.png");
+                       save(settings, dir, "settings.png") && save(about, dir, "about-box.png") &&
+                       save(japanese.window(), dir, "main-window-japanese.png");
     return saved ? 0 : 1;
 }
