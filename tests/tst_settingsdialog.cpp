@@ -290,7 +290,7 @@ void SettingsDialogTest::controlsStandWhereDrawn_data() {
     QTest::newRow("frmTimezone") << "frmTimezone" << dialog << twipsRect(840, 960, 4455, 855)
                                  << "Timezone" << 8.25 << true;
     QTest::newRow("cmbTimezone") << "cmbTimezone" << zone << twipsRect(120, 240, 4215, 315)
-                                 << QString() << 8.25 << false;
+                                 << QString() << 8.25 << true;
     QTest::newRow("Label6") << "Label6" << zone << twipsRect(120, 600, 4215, 255)
                             << "Don't know your timezone? See zonari.hlp for information." << 8.25
                             << true;
@@ -368,7 +368,8 @@ void SettingsDialogTest::framesAndRulesLineUp_data() {
 
 // However far its texts widened it, the dialog reads as drawn: nothing over
 // anything else or out of its frame, both frames ending together and both
-// rules a little further, all of it inside the dialog.
+// rules a little further, the zone list with the hint under it, all of it
+// inside the dialog.
 void SettingsDialogTest::framesAndRulesLineUp() {
     QFETCH(QString, style);
     const StyleInUse inUse(style);
@@ -384,6 +385,8 @@ void SettingsDialogTest::framesAndRulesLineUp() {
     QCOMPARE(right("frmTimezone"), right("frmDefaultCities"));
     QCOMPARE(right("Line1"), right("Line2"));
     QCOMPARE(right("Line1") - right("frmTimezone"), px(5400) - px(840 + 4455));
+    // The zone list and the hint under it, both drawn alike, end together.
+    QCOMPARE(right("cmbTimezone"), right("Label6"));
     QVERIFY(right("Line2") < dialog.width());
 }
 

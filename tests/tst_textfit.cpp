@@ -211,6 +211,7 @@ private slots:
     void pickerFixedTextsFit();
     void pickerListHoldsEveryNameInAColumn();
     void pickerSelectionLineHoldsEveryName();
+    void pickerButtonsSpanTheList();
     void aboutBoxTextsFit();
     void settingsDialogLinesUp_data();
     void settingsDialogLinesUp();
@@ -341,6 +342,24 @@ void TestTextFit::pickerSelectionLineHoldsEveryName() {
     everySelection();
 }
 
+// However far the list grew, the row of buttons under it spans it as drawn:
+// four buttons of one width (to a pixel) with the drawn gaps between them,
+// "&<<" from the list's left edge, "&>>" to its right one.
+void TestTextFit::pickerButtonsSpanTheList() {
+    PickerRun run;
+    const auto* list = run.child<QListWidget>("lstBox");
+    QList<const QPushButton*> row;
+    for (const char* name : {"cmdPreviousPage", "cmdOK", "cmdCancel", "cmdNextPage"})
+        row << run.child<QPushButton>(name);
+    QCOMPARE(row.first()->x(), list->x());
+    QCOMPARE(row.last()->geometry().right(), list->geometry().right());
+    for (qsizetype i = 1; i < row.size(); ++i) {
+        QCOMPARE(row[i]->x() - row[i - 1]->geometry().right() - 1, px(1560) - px(120 + 1335));
+        QVERIFY(qAbs(row[i]->width() - row[0]->width()) <= 1);
+        QCOMPARE(row[i]->y(), row[0]->y());
+    }
+}
+
 void TestTextFit::aboutBoxTextsFit() {
     if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1 && !inWiderFace())
         QSKIP("tst_aboutbox holds the About box's texts at the ordinary scale");
@@ -415,6 +434,10 @@ void TestTextFit::settingsDialogLinesUp() {
     QCOMPARE(rules[0]->x(), px(720));
     QCOMPARE(frames[0]->x(), px(840));
     QCOMPARE(end(rules[0]) - end(frames[0]), px(5400) - px(840 + 4455));
+    // The zone list is as wide as the hint under it.
+    const auto* zones = dialog.findChild<QWidget*>(QStringLiteral("cmbTimezone"));
+    const auto* hint = dialog.findChild<QWidget*>(QStringLiteral("Label6"));
+    QCOMPARE(end(zones), end(hint));
 }
 
 void TestTextFit::aboutBoxLinesUp_data() {
@@ -448,8 +471,9 @@ void TestTextFit::everyTextFitsInAWiderFace() {
         runInFaces({DejaVu + ".ttf", DejaVu + "-Bold.ttf"}, {}, QLatin1String(WiderFaceVariable));
     if (QTest::currentTestFailed())
         return;
-    for (const char* ran : {"pickerListHoldsEveryNameInAColumn()", "settingsDialogLinesUp(Fusion)",
-                            "aboutBoxLinesUp(Fusion)", "aboutBoxTextsFit()"})
+    for (const char* ran :
+         {"pickerListHoldsEveryNameInAColumn()", "pickerButtonsSpanTheList()",
+          "settingsDialogLinesUp(Fusion)", "aboutBoxLinesUp(Fusion)", "aboutBoxTextsFit()"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestTextFit::") + ran), output.constData());
 }
 

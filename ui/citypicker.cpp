@@ -18,6 +18,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -129,6 +130,19 @@ void CityPicker::widenToWholeNames() {
         return;
     for (QWidget* control : std::initializer_list<QWidget*>{lblLabel_, lstBox_, lblSelected_})
         control->resize(control->width() + growth, control->height());
+    // The buttons' row spans the list, as drawn: each of the four widens by a
+    // share of the growth and the gaps between them stay, so no strip is
+    // left empty beside "&>>".
+    const std::array<QPushButton*, 4> leftToRight{cmdPreviousPage_, cmdOK_, cmdCancel_,
+                                                  cmdNextPage_};
+    int shift = 0;
+    for (std::size_t i = 0; i < leftToRight.size(); ++i) {
+        QPushButton* button = leftToRight[i];
+        const int share = growth / 4 + (i >= 4 - std::size_t(growth % 4) ? 1 : 0);
+        button->setGeometry(button->x() + shift, button->y(), button->width() + share,
+                            button->height());
+        shift += share;
+    }
     setFixedSize(width() + growth, height());
 }
 

@@ -162,6 +162,8 @@ void SettingsDialog::widenToWholeTexts() {
     const int frameGrowth = std::max(widenToWholeText(*label6_), widenToWholeText(*label4_));
     for (QLabel* label : {label1_, label2_, label3_})
         widenToWholeText(*label);
+    // The zone list stays as wide as the hint under it.
+    cmbTimezone_->resize(std::max(cmbTimezone_->width(), label6_->width()), cmbTimezone_->height());
 
     // The hint beside OK keeps the room it was drawn with to the button, or
     // at least the margin the icon has: the button moves right, not over it.
