@@ -336,7 +336,7 @@ Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const
     if (bytes.size() > MaxInPlaceBytes)
         return failed(QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
                                      "would have to rewrite it in place, which it does only for "
-                                     "settings of at most %3 bytes, and these take %4")
+                                     "settings of at most %3 bytes, and these take %4 bytes")
                           .arg(FileName, why)
                           .arg(MaxInPlaceBytes)
                           .arg(bytes.size()));
