@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "engine/clockwindow.h"
+#include "app/clockwindow.h"
 
 #include <QString>
 

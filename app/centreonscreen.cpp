@@ -3,6 +3,8 @@
 
 #include "app/centreonscreen.h"
 
+#include "ui/twips.h"
+
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
@@ -14,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 // Half of the spare room, worked in twips as the placement rule has it; both
 // divisions truncate toward zero, so an odd excess drops its remainder.

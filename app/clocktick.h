@@ -5,7 +5,7 @@
 
 #include "app/appstate.h"
 #include "engine/clockengine.h"
-#include "engine/clockwindow.h"
+#include "app/clockwindow.h"
 #include "engine/timetext.h"
 
 struct ParsedTime;

@@ -3,7 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/displayplatform.h"
-#include "app/localtime.h"
+#include "engine/localtime.h"
 #include "app/zonari.h"
 
 #include <QApplication>

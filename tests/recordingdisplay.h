@@ -6,7 +6,7 @@
 // The main window as the clock engine and the tick see it, standing in for
 // the real one: it keeps what was last written into each row, every write
 // in order, and the caption, so that a test can read all of it back.
-#include "engine/clockwindow.h"
+#include "app/clockwindow.h"
 
 #include <QString>
 #include <QStringList>

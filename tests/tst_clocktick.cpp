@@ -4,7 +4,7 @@
 #include "app/appstate.h"
 #include "app/clocktick.h"
 #include "engine/clockengine.h"
-#include "engine/clockwindow.h"
+#include "app/clockwindow.h"
 #include "tests/recordingdisplay.h"
 
 #include <QTest>

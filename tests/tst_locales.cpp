@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zonari developers
 // SPDX-License-Identifier: MIT
 
-#include "app/localtime.h"
+#include "engine/localtime.h"
 #include "engine/timetext.h"
 #include "installedlocales.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/appstate.h"
-#include "app/localtime.h"
+#include "engine/localtime.h"
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
 #include "ui/aboutbox.h"

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "engine/clockwindow.h"
+#include "app/clockwindow.h"
 
 #include <QMainWindow>
 

@@ -6,8 +6,10 @@
 #include <QRect>
 
 // Window geometry is drawn in twips: 15 of them to a logical pixel.
+constexpr int TwipsPerPixel = 15;
+
 constexpr int px(int twips) {
-    return twips / 15;
+    return twips / TwipsPerPixel;
 }
 
 constexpr QRect twipsRect(int left, int top, int width, int height) {
