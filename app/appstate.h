@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <sys/types.h>
 
 // What start-up found under the settings file's name. A save writes over a
@@ -45,4 +46,7 @@ struct AppState {
     int pickerPage = 0;               // 0 regions page, 1 cities page
     std::array<int, 6> regionFlags{}; // regions listed on the cities page
     SettingsFileFound settingsFile;   // written by ReadSettings, read by WriteSettings
+    // The local hour each row was last computed from, when the time text
+    // held one: written by ComputeCity, read by the tick to see the hour move.
+    std::array<std::optional<int>, 2> rowLocalHour{};
 };

@@ -5,17 +5,15 @@
 
 #include "app/captionrule.h"
 
-#include <utility>
-
-ClockTick::ClockTick(AppState& state, ClockEngine& engine, ClockWindow& window,
-                     TimeSource timeSource)
-    : state_(state), engine_(engine), window_(window), timeSource_(std::move(timeSource)) {}
+ClockTick::ClockTick(AppState& state, ClockEngine& engine, ClockWindow& window)
+    : state_(state), engine_(engine), window_(window) {}
 
 void ClockTick::tick() {
-    const TimeSample sample = timeSource_ ? timeSource_() : TimeSample{};
+    // One reading of the clock for the whole tick, the recompute included.
+    const ClockEngine::SampleHold hold(engine_);
     // The minutes are found exactly as the engine finds them, so a tick and a
     // computation never disagree about the same text.
-    const ParsedTime now = ParseTimeText(sample, state_.zoneCode);
+    const ParsedTime now = ParseTimeText(hold.sample(), state_.zoneCode);
     const QString& minutes = now.minutesText;
 
     if (minutes != state_.minutesText) {
@@ -36,7 +34,7 @@ void ClockTick::tick() {
 bool ClockTick::hourMoved(const ParsedTime& now) const {
     if (!now.hourFound)
         return false;
-    return engine_.rowLocalHour(1) != now.localHour || engine_.rowLocalHour(2) != now.localHour;
+    return state_.rowLocalHour[0] != now.localHour || state_.rowLocalHour[1] != now.localHour;
 }
 
 void ClockTick::showNextRowInCaption() {

@@ -4,18 +4,18 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "engine/clockengine.h"
 #include "app/clockwindow.h"
+#include "engine/clockengine.h"
 #include "engine/timetext.h"
-
-struct ParsedTime;
 
 // The five-second tick: keeps both rows' minutes current, has the engine
 // recompute the hours when a new hour begins, and, while the window is
 // minimized, shows the two rows' times in the caption in turn.
 class ClockTick {
 public:
-    ClockTick(AppState& state, ClockEngine& engine, ClockWindow& window, TimeSource timeSource);
+    // The tick reads the clock through the engine, so that the minutes it
+    // shows and the rows it recomputes come from one reading.
+    ClockTick(AppState& state, ClockEngine& engine, ClockWindow& window);
 
     void tick();
 
@@ -26,5 +26,4 @@ private:
     AppState& state_;
     ClockEngine& engine_;
     ClockWindow& window_;
-    TimeSource timeSource_;
 };

@@ -29,9 +29,24 @@ QString wrappedHourText(int hour, ClockMode mode) {
 ClockEngine::ClockEngine(AppState& state, SlotDisplay& display, TimeSource timeSource)
     : state_(state), display_(display), timeSource_(std::move(timeSource)) {}
 
+ClockEngine::SampleHold::SampleHold(ClockEngine& engine) : engine_(engine) {
+    engine_.held_ = engine_.readClock();
+}
+
+ClockEngine::SampleHold::~SampleHold() {
+    engine_.held_.reset();
+}
+
+TimeSample ClockEngine::readClock() const {
+    if (held_)
+        return *held_;
+    return timeSource_ ? timeSource_() : TimeSample{};
+}
+
 void ClockEngine::ComputeCity() {
-    // The time is read afresh for every city, never kept from an earlier one.
-    const TimeSample sample = timeSource_ ? timeSource_() : TimeSample{};
+    // The time is read afresh for every city, never kept from an earlier
+    // event; only a hold shares one reading within an event.
+    const TimeSample sample = readClock();
     const ParsedTime parsed = ParseTimeText(sample, state_.zoneCode);
     state_.minutesText = parsed.minutesText;
 
@@ -43,7 +58,7 @@ void ClockEngine::ComputeCity() {
     if (slot != 1 && slot != 2)
         return;
 
-    rowLocalHour_[slot - 1] =
+    state_.rowLocalHour[static_cast<std::size_t>(slot - 1)] =
         parsed.hourFound ? std::optional<int>(parsed.localHour) : std::nullopt;
 
     // cityHour keeps the last known city's hour, but a row must not show
@@ -72,10 +87,4 @@ void ClockEngine::RecomputeBoth() {
     }
     if (state_.cycleState == 2)
         state_.cycleState = 0;
-}
-
-std::optional<int> ClockEngine::rowLocalHour(int slot) const {
-    if (slot != 1 && slot != 2)
-        return std::nullopt;
-    return rowLocalHour_[slot - 1];
 }

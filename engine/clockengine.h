@@ -7,7 +7,6 @@
 #include "engine/slotdisplay.h"
 #include "engine/timetext.h"
 
-#include <array>
 #include <optional>
 
 // Computes a city's hour from the local time text and writes it into one row.
@@ -20,12 +19,28 @@ public:
     // Computes row 1 from its city label, then row 2 from its own.
     void RecomputeBoth();
 
-    // The local hour that a row was last computed from, if the time text held one.
-    std::optional<int> rowLocalHour(int slot) const;
+    // One reading of the clock for everything one event computes: while a
+    // hold lives, every computation of the engine reads the sample it took,
+    // so a tick's minutes and both rows it recomputes come from one moment.
+    // Outside a hold each computation reads the clock afresh.
+    class SampleHold {
+    public:
+        explicit SampleHold(ClockEngine& engine);
+        ~SampleHold();
+        SampleHold(const SampleHold&) = delete;
+        SampleHold& operator=(const SampleHold&) = delete;
+
+        const TimeSample& sample() const { return *engine_.held_; }
+
+    private:
+        ClockEngine& engine_;
+    };
 
 private:
+    TimeSample readClock() const;
+
     AppState& state_;
     SlotDisplay& display_;
     TimeSource timeSource_;
-    std::array<std::optional<int>, 2> rowLocalHour_;
+    std::optional<TimeSample> held_;
 };

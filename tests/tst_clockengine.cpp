@@ -150,7 +150,7 @@ void TstClockEngine::unknownCityShowsNoHour() {
     QCOMPARE(f.display.writes, rowWrites(2, "--", ":06", city));
     QCOMPARE(f.state.cityHour, "13");
     QCOMPARE(f.state.minutesText, ":06");
-    QCOMPARE(f.engine.rowLocalHour(2), 15);
+    QCOMPARE(f.state.rowLocalHour[1], 15);
 }
 
 void TstClockEngine::textWithoutHour_data() {
@@ -165,7 +165,7 @@ void TstClockEngine::textWithoutHour() {
 
     Fixture f;
     f.compute(1, "London");
-    QCOMPARE(f.engine.rowLocalHour(1), 14);
+    QCOMPARE(f.state.rowLocalHour[0], 14);
     f.display.writes.clear();
 
     f.clock.texts = {text};
@@ -173,15 +173,15 @@ void TstClockEngine::textWithoutHour() {
     QCOMPARE(f.display.writes, rowWrites(1, "--", "", "London"));
     QCOMPARE(f.state.minutesText, QString());
     QCOMPARE(f.state.cityHour, "13");
-    QCOMPARE(f.engine.rowLocalHour(1), std::nullopt);
+    QCOMPARE(f.state.rowLocalHour[0], std::nullopt);
 }
 
 void TstClockEngine::slotTwoLeavesSlotOneAlone() {
     Fixture f;
     f.compute(2, "Tokyo");
     QCOMPARE(f.display.writes, rowWrites(2, "22", ":05", "Tokyo"));
-    QCOMPARE(f.engine.rowLocalHour(1), std::nullopt);
-    QCOMPARE(f.engine.rowLocalHour(2), 14);
+    QCOMPARE(f.state.rowLocalHour[0], std::nullopt);
+    QCOMPARE(f.state.rowLocalHour[1], 14);
 }
 
 void TstClockEngine::otherTargetSlotWritesNothing_data() {
@@ -196,8 +196,8 @@ void TstClockEngine::otherTargetSlotWritesNothing() {
     Fixture f;
     f.compute(slot, "London");
     QVERIFY(f.display.writes.isEmpty());
-    QCOMPARE(f.engine.rowLocalHour(1), std::nullopt);
-    QCOMPARE(f.engine.rowLocalHour(2), std::nullopt);
+    QCOMPARE(f.state.rowLocalHour[0], std::nullopt);
+    QCOMPARE(f.state.rowLocalHour[1], std::nullopt);
     // The computation itself still runs.
     QCOMPARE(f.state.minutesText, ":05");
     QCOMPARE(f.state.cityHour, "13");
@@ -253,15 +253,15 @@ void TstClockEngine::eachComputationReadsTheTime() {
     QCOMPARE(f.display.writes,
              rowWrites(1, "12", ":59", "London") + rowWrites(2, "14", ":00", "Paris"));
     QCOMPARE(f.state.minutesText, ":00");
-    QCOMPARE(f.engine.rowLocalHour(1), 13);
-    QCOMPARE(f.engine.rowLocalHour(2), 14);
+    QCOMPARE(f.state.rowLocalHour[0], 13);
+    QCOMPARE(f.state.rowLocalHour[1], 14);
 
     f.clock.texts = {"15:10:00"};
     f.clock.reads = 0;
     f.compute(1, "London");
     QCOMPARE(f.clock.reads, 1);
     QCOMPARE(f.state.cityHour, "14");
-    QCOMPARE(f.engine.rowLocalHour(1), 15);
+    QCOMPARE(f.state.rowLocalHour[0], 15);
 }
 
 QTEST_GUILESS_MAIN(TstClockEngine)

@@ -4,7 +4,6 @@
 #include "app/appstate.h"
 #include "app/clocktick.h"
 #include "engine/clockengine.h"
-#include "app/clockwindow.h"
 #include "tests/recordingdisplay.h"
 
 #include <QTest>
@@ -19,9 +18,17 @@ struct TickFixture {
     AppState state;
     RecordingDisplay window;
     QString now;
-    TimeSource source = [this] { return TimeSample{now, LocaleClock{}}; };
+    QStringList later; // texts the clock moves on to, one a read
+    int reads = 0;
+    TimeSource source = [this] {
+        ++reads;
+        const QString text = now;
+        if (!later.isEmpty())
+            now = later.takeFirst();
+        return TimeSample{text, LocaleClock{}};
+    };
     ClockEngine engine{state, window, source};
-    ClockTick tick{state, engine, window, source};
+    ClockTick tick{state, engine, window};
 
     explicit TickFixture(const QString& startText) : now(startText) {
         window.setCities(QStringLiteral("London"), QStringLiteral("New York City"));
@@ -53,6 +60,7 @@ private slots:
     void hourChangeRecomputes();
     void minimizedCaptionAlternates();
     void captionCarriesRecomputedHour();
+    void recomputingTickReadsTheClockOnce();
     void normalWindowKeepsCaptionAndToggle_data();
     void normalWindowKeepsCaptionAndToggle();
 };
@@ -198,6 +206,27 @@ void TstClockTick::captionCarriesRecomputedHour() {
     f.state.captionToggle = 1;
     f.tickAt(QStringLiteral("14:00:04"));
     QCOMPARE(f.window.caption, QStringLiteral("London 14:00"));
+}
+
+// The full hour passes while a tick recomputes: the minutes and both rows
+// still come from the one reading the tick began with.
+void TstClockTick::recomputingTickReadsTheClockOnce() {
+    TickFixture f(QStringLiteral("13:59:59"));
+    f.window.writes.clear();
+    f.reads = 0;
+    f.now = QStringLiteral("14:00:04");
+    f.later = {QStringLiteral("15:00:09"), QStringLiteral("16:00:14")};
+    f.tick.tick();
+    QCOMPARE(f.reads, 1);
+    QCOMPARE(f.window.rows[0].hour, QStringLiteral("14"));
+    QCOMPARE(f.window.rows[1].hour, QStringLiteral("9"));
+    QCOMPARE(f.window.rows[1].minutes, QStringLiteral(":00"));
+    QCOMPARE(f.state.rowLocalHour[0], 14);
+    QCOMPARE(f.state.rowLocalHour[1], 14);
+
+    // Outside a tick each computation reads the clock afresh.
+    f.engine.RecomputeBoth();
+    QCOMPARE(f.reads, 3);
 }
 
 void TstClockTick::normalWindowKeepsCaptionAndToggle_data() {
