@@ -67,6 +67,7 @@ enum class SaveStep {
     OwnerAndModeSet,
     Written,
     Synced,
+    Named,          // whole, and named beside the old file for its rename
     Renamed,        // the new file in place of the old
     InPlaceOpened,  // the old file itself, opened for writing
     InPlaceWritten, // its first bytes are the new settings

@@ -31,6 +31,7 @@ public:
     // Closes it now; false with errno set when the system reports a failure.
     bool close();
     void reset();
+    int release() { return std::exchange(fd_, -1); } // now someone else's to close
 
 private:
     int fd_ = -1;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -201,6 +202,7 @@ private slots:
     void saveKeepsOwnerGroupModeAndLinks();
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
+    void ownFilesLikeTemporariesStay();
     void swappedFolderNeverRedirectsSave();
     void linkedFileSavedByAnotherInstance();
     void linkStillLeadingToTheFileIsSaved();
@@ -985,6 +987,8 @@ void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
 // A save killed at any point leaves the old settings or the new ones whole,
 // and nothing else beside them: by rename (the user's own file) and in place
 // (a hard-linked one, whose longer old text outlasts the write until the cut).
+// Killed between naming its whole temporary and renaming it, it leaves that
+// temporary, which the next save removes.
 void TestSettingsFile::crashLeavesOldOrNewFile_data() {
     QTest::addColumn<SaveStep>("step");
     QTest::addColumn<bool>("hardLinked");
@@ -996,7 +1000,8 @@ void TestSettingsFile::crashLeavesOldOrNewFile_data() {
     row("owner and mode set", SaveStep::OwnerAndModeSet, false);
     row("half written", SaveStep::Written, false, true);
     row("written", SaveStep::Written, false);
-    row("synced, before the rename", SaveStep::Synced, false);
+    row("synced, before the temporary is named", SaveStep::Synced, false);
+    row("named, before the rename", SaveStep::Named, false);
     row("renamed", SaveStep::Renamed, false);
     row("in place: opened", SaveStep::InPlaceOpened, true);
     row("in place: written, not yet cut", SaveStep::InPlaceWritten, true);
@@ -1042,8 +1047,45 @@ void TestSettingsFile::crashLeavesOldOrNewFile() {
     QVERIFY2(fields.zoneLine == "Zone=1" || contents() == old, qPrintable(fields.zoneLine));
     if (hardLinked)
         QCOMPARE(contents("other.ini"), contents());
-    QCOMPARE(entriesOf("."), hardLinked ? QStringList({SettingsFileName, "other.ini"})
-                                        : QStringList({SettingsFileName}));
+    const QStringList names =
+        hardLinked ? QStringList({SettingsFileName, "other.ini"}) : QStringList({SettingsFileName});
+    QStringList left = entriesOf(".");
+    if (step == SaveStep::Named) {
+        QCOMPARE(left.size(), 2);
+        const QString temporary = left.takeFirst();
+        QVERIFY2(temporary.startsWith(".zonari-"), qPrintable(temporary));
+        QVERIFY(contents(temporary).startsWith("[General Settings]\r\nZone=1\r\n"));
+    }
+    QCOMPARE(left, names);
+
+    AppState state;
+    ReadSettings(state);
+    state.zoneLine = "Zone=-5";
+    QVERIFY(WriteSettings(state).ok);
+    QCOMPARE(entriesOf("."), names);
+}
+
+// What only looks like a leftover temporary is the user's own and stays:
+// another text under such a name, and one a running save still holds.
+void TestSettingsFile::ownFilesLikeTemporariesStay() {
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
+    const QByteArray notes = "my notes\r\n";
+    QVERIFY(put(notes, ".zonari-abc123"));
+    QVERIFY(
+        put("[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n",
+            ".zonari-Held00"));
+    allowed_ << ".zonari-abc123"
+             << ".zonari-Held00";
+    const int held = ::open(".zonari-Held00", O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    AppState state;
+    ReadSettings(state);
+    const SaveResult result = WriteSettings(state);
+    ::close(held);
+    QVERIFY(result.ok);
+    QCOMPARE(contents(".zonari-abc123"), notes);
+    QCOMPARE(entriesOf("."), QStringList({".zonari-Held00", ".zonari-abc123", SettingsFileName}));
 }
 
 // ZONARI.INI links to d/zonari while another user swaps d, in a folder they
