@@ -3,7 +3,7 @@
 
 #include "engine/citytable.h"
 
-#include <QLatin1StringView>
+#include "engine/latin1view.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ constexpr std::array<Region, RegionCount> RegionOrder = {
     Region::Europe, Region::NorthAmerica, Region::SouthAmerica};
 
 QLatin1StringView nameOf(const CityEntry& entry) {
-    return QLatin1StringView(entry.name.data(), qsizetype(entry.name.size()));
+    return latin1View(entry.name);
 }
 
 } // namespace

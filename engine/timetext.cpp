@@ -119,6 +119,8 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
 
     parsed.hourFound = true;
     parsed.localHour = hour.value;
+    // The reference zone, Central European Time, is GMT+1: a clock zoneCode
+    // hours ahead of GMT is 1 - zoneCode hours behind it.
     parsed.referenceHour = hour.value + 1 - zoneCode;
     parsed.minutesText =
         text.at(separatorAt) + QString::number(minute.value).rightJustified(2, u'0');

@@ -3,15 +3,7 @@
 
 #include "settings/zonechoices.h"
 
-#include <QLatin1StringView>
-
-namespace {
-
-QLatin1StringView view(std::string_view text) {
-    return QLatin1StringView(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
+#include "engine/latin1view.h"
 
 // The first row's label reads +9 while its code and zone line read -9. Files
 // already written carry "Zone=-9" for that choice, so neither side may change.
@@ -32,7 +24,7 @@ const std::array<ZoneChoice, 9> ZoneChoices = {{
 int ZoneCodeFromLine(const QString& zoneLine) {
     int code = 0;
     for (const ZoneChoice& choice : ZoneChoices) {
-        if (zoneLine == view(choice.zoneLine))
+        if (zoneLine == latin1View(choice.zoneLine))
             code = choice.code;
     }
     return code;
@@ -41,14 +33,14 @@ int ZoneCodeFromLine(const QString& zoneLine) {
 std::optional<QString> LabelForCode(int code) {
     for (const ZoneChoice& choice : ZoneChoices) {
         if (choice.code == code)
-            return QString(view(choice.label));
+            return QString(latin1View(choice.label));
     }
     return std::nullopt;
 }
 
 std::optional<ZoneChoice> ChoiceForLabel(const QString& label) {
     for (const ZoneChoice& choice : ZoneChoices) {
-        if (label == view(choice.label))
+        if (label == latin1View(choice.label))
             return choice;
     }
     return std::nullopt;
@@ -57,6 +49,6 @@ std::optional<ZoneChoice> ChoiceForLabel(const QString& label) {
 QStringList zoneLabels() {
     QStringList labels;
     for (const ZoneChoice& choice : ZoneChoices)
-        labels.append(QString(view(choice.label)));
+        labels.append(QString(latin1View(choice.label)));
     return labels;
 }

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QTest>
-#include <memory>
 
 #include <memory>
 

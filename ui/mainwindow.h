@@ -11,7 +11,6 @@
 
 class CityLabel;
 class QAction;
-class QMenu;
 class QTimer;
 class TimeLabel;
 
