@@ -16,12 +16,16 @@ FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
 # `make bench` measures the Release build the package ships, in a tree of its own.
 BENCH_BUILD ?= build-bench
-# In CI every compiler warning fails the build.
-WERROR := $(if $(filter true,$(CI)),-DZONARI_WERROR=ON,)
+# In CI every compiler warning fails the build, and outside CI none does:
+# each configure says which, so a CI run leaves nothing behind in the cache.
+WERROR_VALUE := $(if $(filter true,$(CI)),ON,OFF)
+WERROR := -DZONARI_WERROR=$(WERROR_VALUE)
+# What the tree was last configured with; a tree is configured again when it differs.
+cached_werror = $(shell sed -n 's/^ZONARI_WERROR:BOOL=//p' $(BUILD)/CMakeCache.txt 2>/dev/null)
 
 .PHONY: all deps build build-all run test clean install uninstall package check-package \
 	check-reproducible deps-package fuzz \
-	test-sanitize deps-fuzz deps-sessions test-sessions
+	test-sanitize deps-fuzz deps-sessions test-sessions deps-lint lint
 
 all: build
 
@@ -35,7 +39,7 @@ $(BUILD)/CMakeCache.txt: | deps
 # The prefix is compiled into the program (where its help page lies): a
 # PREFIX on the command line configures the tree for it.
 build: deps $(BUILD)/CMakeCache.txt
-	$(if $(WERROR),cmake -S . -B $(BUILD) $(WERROR))
+	$(if $(filter-out $(WERROR_VALUE),$(cached_werror)),cmake -S . -B $(BUILD) $(WERROR))
 	$(if $(filter command line,$(origin PREFIX)),cmake -S . -B $(BUILD) \
 		-DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))")
 	cmake --build $(BUILD) -j $(JOBS)
@@ -48,6 +52,15 @@ build-all: build
 
 run: build
 	$(BUILD)/bin/zonari $(ARGS)
+
+deps-lint:
+	@scripts/install-deps lint
+
+# clang-format's check and clang-tidy over every file of the tree that every
+# target compiles (the benchmarks and tools too), through the build's compile
+# database.
+lint: deps-lint build-all
+	scripts/lint $(BUILD)
 
 # The tests in real desktop sessions are left out; `make test-sessions` runs them.
 test: build

@@ -50,8 +50,8 @@ bool isAutostartSwitch(const QString& argumentString) {
 }
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
-    : state_(state), engine_(state, window_, timeSource),
-      tick_(state, engine_, window_), helpLauncher_(std::move(helpLauncher)) {
+    : state_(state), engine_(state, window_, timeSource), tick_(state, engine_, window_),
+      helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would

@@ -39,7 +39,7 @@ void watchForFirstIdle() {
 
 // Runs as the library is loaded, before the program's main(); Qt calls the
 // routine once the application object exists.
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool Registered = [] {
     qAddPreRoutine(watchForFirstIdle);
     return true;
 }();

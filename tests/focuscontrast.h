@@ -26,14 +26,14 @@ inline QPalette lightPalette() {
 // active colours in QPalette's order of roles: a dark window whose highlight
 // is too close to the window's colour to mark anything by itself.
 inline QPalette darkerPalette() {
-    constexpr std::array<QRgb, 21> active{
+    constexpr std::array<QRgb, 21> Active{
         0xffffffff, 0xff424245, 0xff979797, 0xff5e5c5b, 0xff302f2e, 0xff4a4947, 0xffffffff,
         0xffffffff, 0xffffffff, 0xff3d3d3d, 0xff222020, 0xffe7e4e0, 0xff12608a, 0xfff9f9f9,
         0xff0986d3, 0xffa70b06, 0xff5c5b5a, 0xffffffff, 0xff3f3f36, 0xffffffff, 0x80ffffff};
     QPalette palette;
-    for (std::size_t role = 0; role < active.size(); ++role) {
+    for (std::size_t role = 0; role < Active.size(); ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
-        palette.setColor(QPalette::All, r, QColor::fromRgba(active[role]));
+        palette.setColor(QPalette::All, r, QColor::fromRgba(Active[role]));
     }
     return palette;
 }

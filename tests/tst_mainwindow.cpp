@@ -24,8 +24,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -98,8 +98,10 @@ void TstMainWindow::frameAtCreation() {
     QCOMPARE(window.windowTitle(), QStringLiteral("Zonari"));
     // The icon built into the program is the artwork as drawn, at each size.
     for (int size : {16, 32, 48, 64})
-        QCOMPARE(window.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(
-                     QImage::Format_ARGB32_Premultiplied),
+        QCOMPARE(window.windowIcon()
+                     .pixmap(QSize(size, size))
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  appIconImage(size));
     QCOMPARE(window.font().pointSizeF(), 8.25);
     QVERIFY(window.font().bold());

@@ -3,8 +3,8 @@
 
 #include "app/appstate.h"
 #include "app/centreonscreen.h"
-#include "engine/localtime.h"
 #include "app/zonari.h"
+#include "engine/localtime.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/appstate.h"
-#include "engine/localtime.h"
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
+#include "engine/localtime.h"
 #include "ui/aboutbox.h"
 #include "ui/appfont.h"
 #include "ui/citypicker.h"
