@@ -405,7 +405,7 @@ Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const
                           .arg(MaxInPlaceBytes)
                           .arg(bytes.size()));
     const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+                                       O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (!file.isOpen())
         return failed(qt_error_string(errno));
     struct stat info {};
@@ -414,11 +414,29 @@ Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const
     if (!stillTheFile(target, info))
         return failed(
             QStringLiteral("%1 was replaced by another file while Zonari saved").arg(FileName));
+    // The bytes the write covers, to put back should it stop short.
+    QByteArray old(bytes.size(), '\0');
+    const ssize_t had = ::pread(file.get(), old.data(), size_t(old.size()), 0);
+    if (had < 0)
+        return failed(qt_error_string(errno));
+    old.resize(had);
     reached(SaveStep::InPlaceOpened);
     const ssize_t written = ::pwrite(file.get(), bytes.constData(), size_t(bytes.size()), 0);
     if (written != bytes.size()) {
-        // One page goes in whole or not at all: a short count means nothing changed.
-        return failed(qt_error_string(written < 0 ? errno : ENOSPC));
+        // A kill cannot split the one page, but a file-size limit can stop it
+        // short: its first bytes get their old text back, the file its old
+        // length. Should that fail too, nothing more can be done here.
+        const int error = errno;
+        if (written > 0) {
+            static_cast<void>(::pwrite(file.get(), old.constData(),
+                                       size_t(std::min<qsizetype>(written, had)), 0));
+            if (written > had)
+                static_cast<void>(::ftruncate(file.get(), off_t(had)));
+        }
+        return failed(written < 0 ? qt_error_string(error)
+                                  : QStringLiteral("the system wrote only %1 of its %2 bytes")
+                                        .arg(written)
+                                        .arg(bytes.size()));
     }
     reached(SaveStep::InPlaceWritten);
     if (::ftruncate(file.get(), off_t(bytes.size())) != 0)

@@ -197,6 +197,7 @@ private slots:
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
+    void fileSizeLimitKeepsOldFile_data();
     void fileSizeLimitKeepsOldFile();
     void saveKeepsOwnerGroupModeAndLinks_data();
     void saveKeepsOwnerGroupModeAndLinks();
@@ -856,14 +857,27 @@ void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
 }
 
 // A real failing write, which also works as root: a file-size limit makes the
-// system refuse the bytes as a full disk would.
+// system refuse the bytes as a full disk would. The limit lies past the first
+// bytes old and new settings share, so a write in place (the hard-linked
+// file) takes some of the new bytes before it stops short.
+void TestSettingsFile::fileSizeLimitKeepsOldFile_data() {
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("by rename") << false;
+    QTest::newRow("in place, hard-linked") << true;
+}
+
 void TestSettingsFile::fileSizeLimitKeepsOldFile() {
+    QFETCH(bool, hardLinked);
     const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(put(old));
+    if (hardLinked) {
+        QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+        allowed_ << "other.ini";
+    }
     rlimit limit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit saved = limit;
-    limit.rlim_cur = 16;
+    limit.rlim_cur = 32;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     AppState state;
