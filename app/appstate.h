@@ -25,6 +25,10 @@ struct SettingsFileFound {
     int unreadError = 0; // the system's reason, for Unreadable
     dev_t device = 0;    // the file last read or saved as the settings, to know it
     ino_t inode = 0;     // again behind a link
+    // The folder that holds it: the one place where another Zonari's save is
+    // taken for it.
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
 };
 
 // The program-wide state that the windows, the clock engine and the settings

@@ -247,6 +247,8 @@ SettingsFileFound readSettingsFile(QStringList& items) {
     if (found.kind == Kind::Read) {
         found.device = info.st_dev;
         found.inode = info.st_ino;
+        found.folderDevice = target.place.st_dev;
+        found.folderInode = target.place.st_ino;
     }
     return found;
 }

@@ -70,6 +70,8 @@ SettingsTarget findSettingsTarget() {
         }
         target.file = info;
         if (S_ISREG(info.st_mode)) {
+            if (::fstat(target.folder.get(), &target.place) != 0)
+                return fail(SettingsTarget::Kind::Unknown);
             target.kind = SettingsTarget::Kind::Regular;
             return target;
         }

@@ -55,6 +55,7 @@ struct SettingsTarget {
     FileDescriptor folder; // holds the file (or would hold the settings file)
     QByteArray name;       // the file's name in that folder
     struct stat file {};   // what the file is, for Regular
+    struct stat place {};  // what the folder is, for Regular
 };
 
 SettingsTarget findSettingsTarget();

@@ -126,10 +126,14 @@ bool savedByZonari(int fd, const struct stat& info) {
 }
 
 // Whether a save may write what the link leads to: the very file start-up
-// read or this process saved last, or one another Zonari saved since.
+// read or this process saved last, or one another Zonari saved since in the
+// same folder (anywhere else, a folder swapped on the path could have led the
+// link to another file of Zonari's settings).
 bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found) {
     if (target.file.st_dev == found.device && target.file.st_ino == found.inode)
         return true;
+    if (target.place.st_dev != found.folderDevice || target.place.st_ino != found.folderInode)
+        return false;
     const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
                                        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat info {};
@@ -469,6 +473,8 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     }
     if (attempt.result == Attempt::Result::Failed)
         return refused(attempt.why);
+    found.folderDevice = target.place.st_dev;
+    found.folderInode = target.place.st_ino;
     return {true, QString(), shownPath()};
 }
 

@@ -204,6 +204,7 @@ private slots:
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
     void ownFilesLikeTemporariesStay();
+    void swappedFolderNeverRedirectsSave_data();
     void swappedFolderNeverRedirectsSave();
     void linkedFileSavedByAnotherInstance();
     void linkStillLeadingToTheFileIsSaved();
@@ -1105,13 +1106,20 @@ void TestSettingsFile::ownFilesLikeTemporariesStay() {
 // ZONARI.INI links to d/zonari while another user swaps d, in a folder they
 // may change, with a link to the user's private folder, over and over: every
 // save goes to the file read at start-up or is refused, and the private file
-// is never touched.
+// is never touched, not even when it holds settings as a Zonari saves them
+// (such a file is taken for another Zonari's save only where start-up read).
+void TestSettingsFile::swappedFolderNeverRedirectsSave_data() {
+    QTest::addColumn<QByteArray>("secret");
+    QTest::newRow("notes of the user's own") << QByteArray("my own notes\r\n");
+    QTest::newRow("settings of another Zonari") << DefaultFile;
+}
+
 void TestSettingsFile::swappedFolderNeverRedirectsSave() {
+    QFETCH(QByteArray, secret);
     allowed_ << "public"
              << "private";
     QVERIFY(QDir().mkpath("public/d"));
     QVERIFY(QDir().mkdir("private"));
-    const QByteArray secret = "my own notes\r\n";
     QVERIFY(put(secret, "private/zonari"));
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "public/d/zonari"));
     QCOMPARE(::symlink(QFile::encodeName(QDir::current().absoluteFilePath("private")).constData(),
