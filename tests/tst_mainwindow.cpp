@@ -28,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <memory>
 
@@ -88,6 +89,8 @@ private slots:
     void onlyCityLabelsAnswerDoubleClick();
     void captionOnMinimizeAndRestore_data();
     void captionOnMinimizeAndRestore();
+    void captionFollowsStateNotEventsOldState_data();
+    void captionFollowsStateNotEventsOldState();
     void exitAndCloseWriteNothing_data();
     void exitAndCloseWriteNothing();
 };
@@ -355,6 +358,51 @@ void TstMainWindow::captionOnMinimizeAndRestore() {
     QCOMPARE(f.window().windowTitle(), QStringLiteral("Zonari"));
     f.window().showMinimized();
     QCOMPARE(f.window().windowTitle(), minimizedCaption);
+}
+
+// Swallows the window's state-change events while it lives.
+class StateChangeEater : public QObject {
+public:
+    explicit StateChangeEater(QWidget& window) : window_(window) {
+        window_.installEventFilter(this);
+    }
+    ~StateChangeEater() override { window_.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowStateChange;
+    }
+
+private:
+    QWidget& window_;
+};
+
+void TstMainWindow::captionFollowsStateNotEventsOldState_data() {
+    QTest::addColumn<bool>("startMinimized");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("minimized, then restored") << true << "Zonari";
+    QTest::newRow("restored, then minimized") << false << "London 14:05";
+}
+
+// A minimize and a restore in quick succession reach the window from Qt's
+// X11 platform as two events that both carry the state before the first as
+// their old state: the second reads as no change at all. The caption
+// follows the state the window is in.
+void TstMainWindow::captionFollowsStateNotEventsOldState() {
+    QFETCH(bool, startMinimized);
+    QFETCH(QString, caption);
+
+    Started f;
+    if (startMinimized)
+        f.window().showMinimized();
+    const Qt::WindowStates before = f.window().windowState();
+    {
+        StateChangeEater eater(f.window());
+        f.window().setWindowState(startMinimized ? Qt::WindowNoState : Qt::WindowMinimized);
+    }
+    QWindowStateChangeEvent stale(f.window().windowState());
+    QCoreApplication::sendEvent(&f.window(), &stale);
+    QVERIFY(f.window().windowState() != before);
+    QCOMPARE(f.window().windowTitle(), caption);
 }
 
 void TstMainWindow::exitAndCloseWriteNothing_data() {

@@ -111,13 +111,10 @@ QFont desktopMenuFont(const QWidget* menuBar) {
     return font;
 }
 
-// The caption follows the window between normal and minimized; a maximized
-// or full-screen frame is neither state the caption knows.
-bool isCaptionStateChange(Qt::WindowStates before, Qt::WindowStates now) {
-    const bool minimizedChanged = (before ^ now).testFlag(Qt::WindowMinimized);
-    const bool normalOrMinimized =
-        now.testFlag(Qt::WindowMinimized) || !(now & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    return minimizedChanged && normalOrMinimized;
+// A maximized or full-screen frame is neither state the caption knows.
+bool isCaptionState(Qt::WindowStates now) {
+    return now.testFlag(Qt::WindowMinimized) ||
+           !(now & (Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 } // namespace
@@ -332,15 +329,25 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (firstShown_ || event->spontaneous())
         return;
     firstShown_ = true;
+    minimizedShown_ = isMinimized();
     emit windowStateShown();
 }
 
+// The caption follows the window between normal and minimized. What it
+// follows is the state the window is in against the one the caption last
+// followed, not the event's own old state: a minimize and a restore in
+// quick succession reach the window from Qt's X11 platform as two events
+// that both name the state before the first as their old one, so the
+// restore's would read as normal to normal.
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && firstShown_ &&
-        isCaptionStateChange(static_cast<QWindowStateChangeEvent*>(event)->oldState(),
-                             windowState()))
-        emit windowStateShown();
+    if (event->type() != QEvent::WindowStateChange || !firstShown_)
+        return;
+    const bool minimized = isMinimized();
+    if (minimized == minimizedShown_ || !isCaptionState(windowState()))
+        return;
+    minimizedShown_ = minimized;
+    emit windowStateShown();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

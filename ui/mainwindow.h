@@ -72,4 +72,5 @@ private:
     std::array<Row, 2> rows_;
     QTimer* timer1_ = nullptr;
     bool firstShown_ = false;
+    bool minimizedShown_ = false; // the state the caption last followed
 };

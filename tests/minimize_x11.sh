@@ -1,0 +1,150 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 Zonari developers
+# SPDX-License-Identifier: MIT
+# Minimizes and restores the real program many times, as quickly as a user
+# at a taskbar can and quicker, on a real X server (Xvfb with the window
+# manager given, both started here), and checks each time from outside:
+#  - minimized, the caption is the first row's city and time at once;
+#  - restored, it is "Zonari" at once;
+#  - a minimize and a restore sent back to back (so that the window manager
+#    changes WM_STATE while Zonari is writing the caption that the first
+#    change called for) leave the caption matching the state the window
+#    ends in: no change of state is missed;
+#  - left minimized at the end, the caption still shows the two rows in turn.
+# Ends with 77 (skipped) where Xvfb, the window manager or the X tools are
+# missing.
+# Usage: minimize_x11.sh openbox|xfwm4 ZONARI-BINARY
+set -u
+
+wm=${1:?usage: minimize_x11.sh openbox|xfwm4 ZONARI-BINARY}
+zonari=${2:?usage: minimize_x11.sh openbox|xfwm4 ZONARI-BINARY}
+
+# Every wait below is bounded; this is the bound of the whole run.
+WHOLE_RUN_SECONDS=100
+CYCLES=60
+# How long a caption may take to follow a change of state, on a loaded machine.
+SETTLE_SECONDS=5
+
+missing=""
+for tool in Xvfb:xvfb "$wm:$wm" xdotool:xdotool xprop:x11-utils; do
+    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
+done
+if [ -n "$missing" ]; then
+    echo "SKIP: the minimize test needs:$missing; scripts/install-deps installs them" >&2
+    exit 77
+fi
+if [ ! -x "$zonari" ]; then
+    echo "FAIL: no program at $zonari" >&2
+    exit 1
+fi
+
+. "$(dirname "$0")/script-lib.sh"
+zonari=$(zonari_path "$zonari")
+logs="zonari.log wm.log"
+
+start_xvfb 1280x1024x24
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+mkdir -p "$scratch/config" "$scratch/cache" "$scratch/runtime" "$scratch/work"
+chmod 700 "$scratch/runtime"
+# The window manager's defaults, not the user's own configuration.
+case $wm in
+openbox) set -- openbox --sm-disable ;;
+# Without its compositor, as on Xvfb it has no use for one.
+xfwm4) set -- xfwm4 --compositor=off --sm-client-disable ;;
+*) fail "unknown window manager '$wm'" ;;
+esac
+XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache "$@" >"$scratch/wm.log" 2>&1 &
+started $!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+within 10 wm_ready || fail "$wm did not start"
+echo "Xvfb (pid $xvfb) on $DISPLAY with $wm"
+
+(cd "$scratch/work" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
+    XDG_RUNTIME_DIR="$scratch/runtime" "$zonari") >>"$scratch/zonari.log" 2>&1 &
+started $!
+zonari_pid=$!
+find_window() {
+    window=$(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+within 10 find_window || fail "no window of zonari appeared"
+
+wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
+caption() { xdotool getwindowname "$window" 2>/dev/null; }
+row_caption() {
+    case $1 in
+    "$2 "[0-9]:[0-5][0-9] | "$2 "[0-9][0-9]:[0-5][0-9]) ;;
+    *) return 1 ;;
+    esac
+}
+normal() { [ "$(wm_state)" = Normal ] && [ "$(caption)" = Zonari ]; }
+# Minimized, with either row's time: a tick may come at any moment.
+iconic() {
+    [ "$(wm_state)" = Iconic ] || return 1
+    shown=$(caption)
+    row_caption "$shown" London || row_caption "$shown" "New York City"
+}
+# Every caption written, in order, from here on; it starts with the current one.
+stdbuf -oL xprop -id "$window" -spy _NET_WM_NAME >"$scratch/captions.log" 2>&1 &
+started $!
+spying() { [ -s "$scratch/captions.log" ]; }
+within 5 spying || fail "xprop does not report the captions"
+captions_since() {
+    tail -n +"$(($1 + 1))" "$scratch/captions.log" |
+        sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+logged_up_to_now() { [ "$(captions_since 0 | tail -n 1)" = "$(caption)" ]; }
+# Minimizes the window: the first row's city and time show at once. A tick
+# may follow at once with either row, so what counts is the first time
+# written after the minimize, not the caption shown when we look.
+minimize() {
+    within "$SETTLE_SECONDS" logged_up_to_now
+    mark=$(wc -l <"$scratch/captions.log")
+    xdotool windowminimize "$window" 2>/dev/null
+    within "$SETTLE_SECONDS" iconic_row1
+}
+iconic_row1() {
+    [ "$(wm_state)" = Iconic ] || return 1
+    first=$(captions_since "$mark" | grep -vx Zonari | head -n 1)
+    row_caption "$first" London
+}
+# Whatever state the window manager left the window in, the caption says it.
+matching() { normal || iconic; }
+described() { echo "WM_STATE '$(wm_state)', caption '$(caption)'"; }
+
+within "$SETTLE_SECONDS" normal || fail "normal start: $(described)"
+
+cycle=1
+while [ "$cycle" -le "$CYCLES" ]; do
+    # One at a time, each checked.
+    minimize || fail "cycle $cycle: minimized, the first caption written is '$first', not the" \
+        "first row's city and time: $(described)"
+    xdotool windowactivate "$window" 2>/dev/null
+    within "$SETTLE_SECONDS" normal || fail "cycle $cycle: restored, not 'Zonari': $(described)"
+    # Back to back: the second change reaches the window manager while
+    # Zonari answers the first.
+    xdotool windowminimize "$window" 2>/dev/null
+    xdotool windowactivate "$window" 2>/dev/null
+    within "$SETTLE_SECONDS" matching ||
+        fail "cycle $cycle: minimized and restored at once, the caption does not match: $(described)"
+    xdotool windowactivate "$window" 2>/dev/null
+    xdotool windowminimize "$window" 2>/dev/null
+    within "$SETTLE_SECONDS" matching ||
+        fail "cycle $cycle: restored and minimized at once, the caption does not match: $(described)"
+    # Back to normal for the next round.
+    xdotool windowactivate "$window" 2>/dev/null
+    within "$SETTLE_SECONDS" normal || fail "cycle $cycle: restored, not 'Zonari': $(described)"
+    cycle=$((cycle + 1))
+done
+echo "$CYCLES cycles: every caption matched its state"
+
+# Left minimized, the ticks go on showing both rows.
+minimize || fail "minimized at the end, the first caption written is '$first': $(described)"
+row2() { row_caption "$(caption)" "New York City"; }
+row1() { row_caption "$(caption)" London; }
+within 12 row2 || fail "minimized at the end, no tick showed the second row: $(described)"
+within 12 row1 || fail "minimized at the end, no tick showed the first row again: $(described)"
+[ "$(wm_state)" = Iconic ] || fail "minimized at the end, no longer iconic: $(described)"
+echo "minimized at the end: the caption alternates between the rows ($(caption))"
+stopped "$zonari_pid"
+echo PASS
