@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -117,6 +118,15 @@ bool isCaptionState(Qt::WindowStates now) {
            !(now & (Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+// Wayland never tells a client whether its window is minimized or restored
+// (xdg-shell has no such state): Qt's minimized flag there only echoes what
+// the program asked for, and may stay set after the user has restored the
+// window. Where the state cannot be known, the window counts as normal, so
+// that its caption is the plain "Zonari" and no tick writes a time into it.
+bool platformReportsMinimizing() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -124,6 +134,7 @@ MainWindow::MainWindow(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmTIME"));
+    reportsMinimizing_ = platformReportsMinimizing();
     setCaption(QStringLiteral("Zonari"));
     setWindowIcon(appIcon());
     setFont(appFont(8.25, true));
@@ -311,7 +322,7 @@ QString MainWindow::minutesLabelText(int slot) const {
 }
 
 bool MainWindow::isMinimizedNow() const {
-    return isMinimized();
+    return reportsMinimizing_ && isMinimized();
 }
 
 // A minimized window is named by its icon text, both by the window system's

@@ -72,5 +72,6 @@ private:
     std::array<Row, 2> rows_;
     QTimer* timer1_ = nullptr;
     bool firstShown_ = false;
-    bool minimizedShown_ = false; // the state the caption last followed
+    bool minimizedShown_ = false;   // the state the caption last followed
+    bool reportsMinimizing_ = true; // false where the window system never tells
 };

@@ -4,6 +4,7 @@
 """Reads and drives Zonari's windows the way a screen reader does, over AT-SPI.
 
   atspi-zonari.py rows       prints the names of the main window's labels, one a line
+  atspi-zonari.py caption    prints the main window's name, its caption exactly as set
   atspi-zonari.py press NAME presses the menu entry or button of that name
 
 Exits 2 when Zonari is not (yet) on the accessibility bus.
@@ -40,6 +41,11 @@ def main():
             for node in walk(window):
                 if node.getRole() == pyatspi.ROLE_LABEL:
                     print(node.name)
+        return 0
+    if sys.argv[1] == "caption":
+        for window in app:
+            if window.getRoleName() == "frame":
+                print(window.name)
         return 0
     if sys.argv[1] == "press":
         wanted = sys.argv[2]

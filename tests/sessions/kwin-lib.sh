@@ -39,8 +39,11 @@ kwin_call() {
 #   caption|minimized|x,y,width,height|kind
 # The script's print() reaches KWin's own output, marked with the listing's
 # number so that each listing is read apart from the others. The number is
-# kept in a file, since listings are often taken in a subshell.
+# kept in a file, since listings are often taken in a subshell. A script
+# given (JavaScript on `w`) is run on each window first, as a taskbar acts
+# on it: "w.minimized = false;" restores it.
 kwin_windows() {
+    action=${1:-}
     listing=$(($(cat "$scratch/listings" 2>/dev/null || echo 0) + 1))
     echo "$listing" >"$scratch/listings"
     cat >"$scratch/list$listing.js" <<JS
@@ -51,6 +54,7 @@ for (var i = 0; i < all.length; ++i) {
     // carries the desktop file's name as its app id.
     if (w.resourceClass != "zonari" && w.resourceClass != "org.zonari.Zonari")
         continue;
+    $action
     var g = w.frameGeometry;
     print("zonari-window $listing|" + w.caption + "|" + w.minimized + "|" + g.x + "," + g.y + ","
           + g.width + "," + g.height + "|" + (w.dialog ? "dialog" : (w.normalWindow ? "normal" : "other")));

@@ -9,8 +9,10 @@
 #    between the two rows every five seconds;
 #  - a normal start: normal, captioned "Zonari", both rows shown;
 #  - the settings dialog opens centred on the screen;
-#  - natively on Wayland (QT_QPA_PLATFORM=wayland): it starts, shows both
-#    rows and ends cleanly on File > Exit.
+#  - natively on Wayland (QT_QPA_PLATFORM=wayland), where the compositor
+#    never says whether the window is minimized: with /AUTOSTART the caption
+#    is the plain "Zonari" throughout, also after a restore; started
+#    normally it shows both rows and ends cleanly on File > Exit.
 # Usage: kwin.sh ZONARI-BINARY
 set -u
 WHOLE_RUN_SECONDS=150
@@ -113,8 +115,37 @@ off_x=$((x - (SCREEN_W - w) / 2)) off_y=$((y - (SCREEN_H - h) / 2))
 echo "settings dialog: '$caption' ${w}x$h at $x,$y, off the middle by $off_x,$off_y"
 stopped "$zonari_pid"
 
-# --- natively on Wayland: starts, both rows, File > Exit ends it cleanly
+# --- natively on Wayland with /AUTOSTART: the compositor never tells the
+# program whether its window is minimized, so the caption is the plain
+# "Zonari" throughout, past the first tick and after a restore
 zonari_env=QT_QPA_PLATFORM=wayland
+run_zonari /AUTOSTART
+within 10 main_window || fail "native Wayland /AUTOSTART: no window of zonari appeared"
+echo "native Wayland /AUTOSTART: first seen captioned '$caption', minimized $minimized"
+plain_caption_for() {
+    start=$(now_ms)
+    while [ $(($(now_ms) - start)) -lt "$1" ]; do
+        main_window || fail "native Wayland /AUTOSTART: the window went away"
+        # KWin shows a caption with its blanks folded; the program's own
+        # name for its window has them (a reading that comes back empty is
+        # taken again next time).
+        own=$(atspi caption)
+        [ "$caption" = Zonari ] && [ "${own:-Zonari}" = Zonari ] ||
+            fail "native Wayland /AUTOSTART: $2, the caption is '$own' (KWin shows '$caption'), not 'Zonari'"
+        sleep 0.3
+    done
+}
+on_bus() { [ -n "$(atspi caption)" ]; }
+within 10 on_bus || fail "native Wayland /AUTOSTART: not on the accessibility bus"
+plain_caption_for 7000 "started"
+kwin_windows 'w.minimized = false;' >/dev/null
+restored() { main_window && [ "$minimized" = false ]; }
+within 5 restored || fail "native Wayland /AUTOSTART: KWin did not restore the window"
+plain_caption_for 6000 "restored"
+echo "native Wayland /AUTOSTART: 'Zonari' throughout, past a tick and after a restore"
+stopped "$zonari_pid"
+
+# --- natively on Wayland: starts, both rows, File > Exit ends it cleanly
 run_zonari
 within 10 main_window || fail "native Wayland: no window of zonari appeared"
 within 10 both_rows || fail "native Wayland: the rows are not both shown; read: $(atspi rows | tr '\n' '/')"
