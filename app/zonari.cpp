@@ -5,6 +5,7 @@
 
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
+#include "app/x11caption.h"
 #include "settings/settingsfile.h"
 #include "version.h"
 
@@ -57,6 +58,7 @@ Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    window_.setCaptionBatch(changeCaptionInOneBatch);
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { applyCaptionRule(state_, window_); });

@@ -21,6 +21,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -331,8 +332,18 @@ bool MainWindow::isMinimizedNow() const {
 // change is what tells a screen reader to read the name again.
 void MainWindow::setCaption(const QString& caption) {
     const QString plain = plainCaption(caption);
-    setWindowIconText(plain);
-    setWindowTitle(plain);
+    const auto change = [this, &plain] {
+        setWindowIconText(plain);
+        setWindowTitle(plain);
+    };
+    if (captionBatch_)
+        captionBatch_(*this, change);
+    else
+        change();
+}
+
+void MainWindow::setCaptionBatch(CaptionBatch batch) {
+    captionBatch_ = std::move(batch);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

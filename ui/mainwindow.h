@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class CityLabel;
 class QAction;
@@ -34,6 +35,12 @@ public:
     QString minutesLabelText(int slot) const override;
     bool isMinimizedNow() const override;
     void setCaption(const QString& caption) override;
+
+    // Runs a caption change as the window system should take it: `change`
+    // sets the icon text and the title through Qt. Without one set, the
+    // change runs as it is.
+    using CaptionBatch = std::function<void(QWidget& window, const std::function<void()>& change)>;
+    void setCaptionBatch(CaptionBatch batch);
 
 signals:
     // A row's city label was double-clicked, or its Options entry chosen.
@@ -71,6 +78,7 @@ private:
 
     std::array<Row, 2> rows_;
     QTimer* timer1_ = nullptr;
+    CaptionBatch captionBatch_;
     bool firstShown_ = false;
     bool minimizedShown_ = false;   // the state the caption last followed
     bool reportsMinimizing_ = true; // false where the window system never tells
