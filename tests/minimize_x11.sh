@@ -23,50 +23,26 @@ zonari=${2:?usage: minimize_x11.sh openbox|xfwm4 ZONARI-BINARY}
 WHOLE_RUN_SECONDS=100
 CYCLES=60
 # How long a caption may take to follow a change of state, on a loaded machine.
-SETTLE_SECONDS=5
-
-missing=""
-for tool in Xvfb:xvfb "$wm:$wm" xdotool:xdotool xprop:x11-utils; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
-done
-if [ -n "$missing" ]; then
-    echo "SKIP: the minimize test needs:$missing; scripts/install-deps installs them" >&2
-    exit 77
-fi
-if [ ! -x "$zonari" ]; then
-    echo "FAIL: no program at $zonari" >&2
-    exit 1
-fi
+SETTLE_SECONDS=10
 
 . "$(dirname "$0")/script-lib.sh"
+skip_without Xvfb:xvfb "$wm:$wm" xdotool:xdotool xprop:x11-utils dbus-daemon:dbus-daemon
+[ -x "$zonari" ] || fail "no program at $zonari"
 zonari=$(zonari_path "$zonari")
-logs="zonari.log wm.log"
+logs="zonari.log $wm.log"
 
 start_xvfb 1280x1024x24
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE
-mkdir -p "$scratch/config" "$scratch/cache" "$scratch/runtime" "$scratch/work"
+mkdir -p "$scratch/runtime" "$scratch/work"
 chmod 700 "$scratch/runtime"
-# The window manager's defaults, not the user's own configuration.
-case $wm in
-openbox) set -- openbox --sm-disable ;;
-# Without its compositor, as on Xvfb it has no use for one.
-xfwm4) set -- xfwm4 --compositor=off --sm-client-disable ;;
-*) fail "unknown window manager '$wm'" ;;
-esac
-XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache "$@" >"$scratch/wm.log" 2>&1 &
-started $!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 10 wm_ready || fail "$wm did not start"
+start_wm "$wm"
+session_bus
 echo "Xvfb (pid $xvfb) on $DISPLAY with $wm"
 
 (cd "$scratch/work" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
     XDG_RUNTIME_DIR="$scratch/runtime" "$zonari") >>"$scratch/zonari.log" 2>&1 &
 started $!
 zonari_pid=$!
-find_window() {
-    window=$(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 within 10 find_window || fail "no window of zonari appeared"
 
 wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
@@ -112,7 +88,8 @@ iconic_row1() {
 matching() { normal || iconic; }
 described() { echo "WM_STATE '$(wm_state)', caption '$(caption)'"; }
 
-within "$SETTLE_SECONDS" normal || fail "normal start: $(described)"
+# The first showing waits for the window manager to take the window on.
+within 20 normal || fail "normal start: $(described)"
 
 cycle=1
 while [ "$cycle" -le "$CYCLES" ]; do

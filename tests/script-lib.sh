@@ -111,16 +111,52 @@ start_xvfb() {
     export DISPLAY
 }
 
-# Starts openbox with its defaults, not the user's configuration, on DISPLAY,
-# and waits until it manages the screen.
-start_openbox() {
+# Starts a window manager with its defaults, not the user's configuration,
+# on DISPLAY, and waits until it manages the screen: openbox, or xfwm4
+# without its compositor (Xvfb has no use for one).
+start_wm() {
+    name=$1
+    case $name in
+    openbox) set -- openbox --sm-disable ;;
+    xfwm4) set -- xfwm4 --compositor=off --sm-client-disable ;;
+    *) fail "unknown window manager '$name'" ;;
+    esac
     mkdir -p "$scratch/config" "$scratch/cache"
-    XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache openbox --sm-disable \
-        >"$scratch/openbox.log" 2>&1 &
+    XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache "$@" \
+        >"$scratch/$name.log" 2>&1 &
     started $!
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     within 10 wm_ready || {
-        cat "$scratch/openbox.log" >&2
-        fail "openbox did not start"
+        cat "$scratch/$name.log" >&2
+        fail "$name did not start"
     }
+}
+start_openbox() { start_wm openbox; }
+
+# Ends the run as skipped (77, the code CTest reads so) unless every tool is
+# there, each given as TOOL:PACKAGE: a machine without them has nothing the
+# test could check.
+skip_without() {
+    missing=""
+    for tool in "$@"; do
+        command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
+    done
+    [ -z "$missing" ] && return 0
+    echo "SKIP: this test needs:$missing; scripts/install-deps installs them" >&2
+    exit 77
+}
+
+# Finds the main window of the Zonari whose pid is in zonari_pid and leaves
+# its id in window: of the windows the process lists under its class, the
+# one of the normal type. The first one listed need not be it: Qt gives its
+# menus, tooltips and helper windows the same class and process.
+find_window() {
+    window=""
+    for candidate in $(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null); do
+        if xprop -id "$candidate" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; then
+            window=$candidate
+            return 0
+        fi
+    done
+    return 1
 }

@@ -58,19 +58,6 @@ run_zonari() {
     started $!
     zonari_pid=$!
 }
-# The main window: of the windows the process lists under its class, the
-# one of the normal type. The first one listed need not be it: Qt gives its
-# menus, tooltips and helper windows the same class and process.
-find_window() {
-    window=""
-    for candidate in $(xdotool search --all --pid "$zonari_pid" --classname '^zonari$' 2>/dev/null); do
-        if xprop -id "$candidate" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; then
-            window=$candidate
-            return 0
-        fi
-    done
-    return 1
-}
 wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
 is_state() { [ "$(wm_state)" = "$1" ]; }
 caption() { xdotool getwindowname "$window" 2>/dev/null; }
