@@ -10,6 +10,10 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
     the focus; the time labels kept from the reader; the menus' captions;
   - the city picker, the settings dialog and the About box, each opened
     through its menu entry: every control read by its visible text;
+  - what changes without a focus change of its own: each page the picker
+    turns to (by Enter and by its Previous page button) read as its list
+    with its size, and each zone that Up and Down choose in the closed zone
+    list read by name;
   - the About box's summary, as a reader says it on opening, with the
     version and the settings folder;
   - a minimized start: the window reads as the caption it shows, and follows
@@ -360,6 +364,121 @@ def check_about_summary(pyatspi, program, main_nodes, folder):
              lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING), 10)
 
 
+class FocusEvents:
+    """The focus events the program sends, each noted as it comes (the
+    object may be gone by the time it is looked at): role, name, number of
+    children and object path of what took the focus."""
+
+    TYPE = "object:state-changed:focused"
+
+    def __init__(self, pyatspi):
+        self.pyatspi = pyatspi
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.note, self.TYPE)
+
+    def note(self, event):
+        if not event.detail1:
+            return
+        try:
+            self.seen.append((role(event.source), event.source.name, event.source.childCount,
+                              event.source.path))
+        except Exception:  # gone already
+            self.seen.append(("gone", "", 0, ""))
+
+    def end(self):
+        self.pyatspi.Registry.deregisterEventListener(self.note, self.TYPE)
+
+    def wait_for(self, what, wanted, seconds=10):
+        """Waits, letting events in, for a focus event that wanted() accepts;
+        forgets what came before it."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            for index, event in enumerate(self.seen):
+                if wanted(*event[:3]):
+                    del self.seen[:index + 1]
+                    return event
+            time.sleep(0.05)
+        raise Failure("no focus event for %s; the program sent %r" % (what, self.seen))
+
+
+def key(name):
+    """One key pressed and released, as the keyboard sends it."""
+    from gi.repository import Atspi, Gdk
+    Atspi.generate_keyboard_event(Gdk.keyval_from_name(name), None, Atspi.KeySynthType.SYM)
+    time.sleep(0.1)
+
+
+def tab_to(events, window, what, wanted):
+    """Tab in the window, again if it did not have the keyboard yet, until
+    the focus event comes. With no window manager to give it the keyboard,
+    the window asks for it itself."""
+    for attempt in range(3):
+        window.queryComponent().grabFocus()
+        time.sleep(0.2)
+        key("Tab")
+        try:
+            return events.wait_for(what, wanted, 3)
+        except Failure:
+            if attempt == 2:
+                raise
+
+
+def focused_button(pyatspi, window):
+    return [node for node in descendants(window) if role(node) == "push button"
+            and node.getState().contains(pyatspi.STATE_FOCUSED)]
+
+
+def check_announcements(pyatspi, program, main_nodes):
+    """What a reader is told where something changes without a control of
+    its own taking the focus: each page the picker turns to, as a list with
+    its name and size, and each zone the closed zone list moves to."""
+    import gi
+    gi.require_version("Gdk", "3.0")
+    events = FocusEvents(pyatspi)
+    try:
+        press(pyatspi, named(main_nodes, "menu item", "Change London")[0], opens_modal=True)
+        picker = program.window(re.escape("Zonari - Select city"))
+        wait_for("the picker's focus on a button", lambda: focused_button(pyatspi, picker), 10)
+        regions = tab_to(events, picker, "the regions list",
+                         lambda r, n, c: r == "list" and n == "Regions")
+        for letter in "eu":
+            key(letter)
+        events.wait_for("Europe", lambda r, n, c: r == "list item" and n == "Europe")
+        key("Return")
+        cities = events.wait_for("the cities page after Enter on Europe",
+                                 lambda r, n, c: r == "list" and n == "Cities" and c == 50)
+        # Back by the button, the focus still in the list, which the reader
+        # was told of already: a reader takes a focus event for the object it
+        # is on for old news, so each page is an object of its own to it.
+        press(pyatspi, named(descendants(picker), "push button", "Previous page")[0])
+        back = events.wait_for("the regions page after Previous page",
+                               lambda r, n, c: r == "list" and n == "Regions" and c == 7)
+        check(len({regions[3], cities[3], back[3]}) == 3,
+              "each page reaches the reader as a list of its own: %r" % [regions, cities, back])
+        press(pyatspi, named(descendants(picker), "push button", "Cancel")[0])
+        print("PASS: each page the picker turns to is read as its list and its size")
+
+        press(pyatspi, named(main_nodes, "menu item", "Settings")[0], opens_modal=True)
+        settings = program.window(re.escape("Settings"))
+        wait_for("the settings dialog's focus on OK", lambda: focused_button(pyatspi, settings),
+                 10)
+        tab_to(events, settings, "the zone list", lambda r, n, c: r == "combo box")
+        for move, zone in (("Down", "Central European Time (GMT +1.00)"),
+                           ("Down", "Eastern European Time (GMT +2.00)"),
+                           ("Up", "Central European Time (GMT +1.00)")):
+            key(move)
+            events.wait_for("%s to %s in the closed zone list" % (move, zone),
+                            lambda r, n, c, zone=zone: n == zone)
+        press(pyatspi, named(descendants(settings), "push button", "OK")[0])
+        print("PASS: Up and Down in the closed zone list read each zone they move to")
+    finally:
+        events.end()
+
+
 def check_minimized_caption(program):
     # The caption alternates between the rows with every five-second tick.
     for city in ("New York City", "London", "New York City"):
@@ -403,6 +522,7 @@ def main():
         print("PASS: the main window and the three dialogs read as they show")
         check_about_summary(pyatspi, program, main_nodes, folder)
         print("PASS: the About box's summary names its version and folder")
+        check_announcements(pyatspi, program, main_nodes)
         program.end()
 
         program = Program(pyatspi, servers, binary, environment, folder, ["/AUTOSTART"])

@@ -222,6 +222,8 @@ private slots:
     void cancelKeepsRegionSelected_data();
     void cancelKeepsRegionSelected();
     void previousPage();
+    void newPageTakesTheFocusToTheList_data();
+    void newPageTakesTheFocusToTheList();
     void enterWithoutSelection();
     void enterProceedsOnce();
     void keyboardOnlyChoice();
@@ -678,6 +680,34 @@ void TestCityPicker::previousPage() {
     });
     QVERIFY(!s.leftOpen);
     QCOMPARE(s.display.cityWrites, 0);
+}
+
+void TestCityPicker::newPageTakesTheFocusToTheList_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("&>> by mouse") << ">>";
+    QTest::newRow("&<< by mouse") << "<<";
+    QTest::newRow("Enter in the list") << "Enter";
+}
+
+// The next step is always in the list: a page turned by a button that then
+// goes disabled leaves the focus there, not on whatever control follows.
+void TestCityPicker::newPageTakesTheFocusToTheList() {
+    QFETCH(QString, how);
+    Session s;
+    s.open(1);
+    s.clickItem(QStringLiteral("Asia"));
+    if (how == QLatin1String("Enter")) {
+        s.press(Qt::Key_Return);
+    } else {
+        s.click("cmdNextPage");
+        if (how == QLatin1String("<<")) {
+            s.button("cmdPreviousPage")->setFocus();
+            s.click("cmdPreviousPage");
+        }
+    }
+    QCOMPARE(s.items().size(), how == QLatin1String("<<") ? 7 : 15);
+    QCOMPARE(s.focusName(), QStringLiteral("lstBox"));
+    QVERIFY(!s.list()->currentIndex().isValid());
 }
 
 void TestCityPicker::enterWithoutSelection() {

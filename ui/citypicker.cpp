@@ -11,6 +11,7 @@
 #include "ui/pickerlist.h"
 #include "ui/twips.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
@@ -153,6 +154,7 @@ void CityPicker::ShowRegionsPage() {
     lstBox_->addItem(AllRegions);
     for (const Region region : regions())
         lstBox_->addItem(regionName(region));
+    presentPage();
 }
 
 void CityPicker::FillCitiesPage() {
@@ -165,6 +167,28 @@ void CityPicker::FillCitiesPage() {
         for (const QString& city : citiesOf(regions()[i]))
             lstBox_->addItem(city);
     }
+    presentPage();
+}
+
+// Qt tells a screen reader of a refilled list only that items went and came,
+// and leaves the reader's focus on an item that is gone. A new page takes the
+// focus to the list, or, where it is there already, has the list read out
+// afresh, so the reader says which page it is and how many items it holds.
+void CityPicker::presentPage() {
+    if (!isVisible())
+        return;
+    // A reader whose focus is on the list already takes a focus event on it
+    // for old news (Orca does): the new page is a new object to readers.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(lstBox_))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(list));
+    }
+    if (!lstBox_->hasFocus()) {
+        lstBox_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QAccessibleEvent focus(lstBox_, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void CityPicker::ProceedFromList() {

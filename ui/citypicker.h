@@ -34,6 +34,7 @@ private:
     void goToNextPage();
     void goToPreviousPage();
     void clearList();
+    void presentPage();
     void setSelectedText(const QString& text);
     void widenToWholeNames();
     QString listText() const;

@@ -15,6 +15,7 @@
 #include "version.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -115,6 +116,7 @@ void SettingsDialog::buildControls() {
     cmbTimezone_->setGeometry(twipsRect(120, 240, 4215, 315));
     // The open list is read by what it offers, as the frame around it says.
     cmbTimezone_->view()->setAccessibleName(QStringLiteral("Timezone"));
+    connect(cmbTimezone_, &QComboBox::currentIndexChanged, this, &SettingsDialog::presentZone);
     label6_ = makeLabel(frmTimezone_, "Label6",
                         QStringLiteral("Don't know your timezone? See zonari.hlp for information."),
                         twipsRect(120, 600, 4215, 255));
@@ -216,6 +218,19 @@ void SettingsDialog::fitFramesToStyle() {
 
 void SettingsDialog::fillZoneList() {
     cmbTimezone_->addItems(zoneLabels());
+}
+
+// Up and Down in the closed list change the zone, and Qt (6.4) tells a screen
+// reader only that the list's name changed, which Orca drops as noise for a
+// drop-down list: the user would press OK on a zone never heard. The zone the
+// list moved to is told as its current item, as the open list tells each
+// item it moves to.
+void SettingsDialog::presentZone(int index) {
+    if (!cmbTimezone_->hasFocus() || cmbTimezone_->view()->isVisible() || index < 0)
+        return;
+    QAccessibleEvent focus(cmbTimezone_->view(), QAccessible::Focus);
+    focus.setChild(index);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void SettingsDialog::selectCurrentZone() {

@@ -52,6 +52,7 @@ private:
     void fitFramesToStyle();
     void fillZoneList();
     void selectCurrentZone();
+    void presentZone(int index);
     void applyChosenZone();
     void tellSettingsNotSaved(const SaveResult& result);
 
