@@ -19,7 +19,7 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
   - a minimized start: the window reads as the caption it shows, and follows
     it as the tick alternates the two rows.
 Every server it starts is ended by its process id. Exits 77 (skipped) when
-Xvfb, dbus-daemon, the bus launcher or pyatspi is missing.
+Xvfb, dbus-daemon, xdotool, the bus launcher or pyatspi is missing.
 
 Usage: screenreader_atspi.py ZONARI-BINARY
 """
@@ -412,13 +412,23 @@ def key(name):
     time.sleep(0.1)
 
 
-def tab_to(events, window, what, wanted):
+def give_keyboard(caption):
+    """Gives the window of that caption the keyboard, as a window manager
+    would: there is none here, and a window's own request for it may come
+    too late to count."""
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                              "^%s$" % re.escape(caption)], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=10).stdout.split()
+    check(windows, "an X window named %r" % caption)
+    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=10)
+
+
+def tab_to(events, caption, what, wanted):
     """Tab in the window, again if it did not have the keyboard yet, until
-    the focus event comes. With no window manager to give it the keyboard,
-    the window asks for it itself."""
+    the focus event comes."""
     for attempt in range(3):
-        window.queryComponent().grabFocus()
-        time.sleep(0.2)
+        give_keyboard(caption)
         key("Tab")
         try:
             return events.wait_for(what, wanted, 3)
@@ -443,7 +453,7 @@ def check_announcements(pyatspi, program, main_nodes):
         press(pyatspi, named(main_nodes, "menu item", "Change London")[0], opens_modal=True)
         picker = program.window(re.escape("Zonari - Select city"))
         wait_for("the picker's focus on a button", lambda: focused_button(pyatspi, picker), 10)
-        regions = tab_to(events, picker, "the regions list",
+        regions = tab_to(events, "Zonari - Select city", "the regions list",
                          lambda r, n, c: r == "list" and n == "Regions")
         for letter in "eu":
             key(letter)
@@ -466,7 +476,7 @@ def check_announcements(pyatspi, program, main_nodes):
         settings = program.window(re.escape("Settings"))
         wait_for("the settings dialog's focus on OK", lambda: focused_button(pyatspi, settings),
                  10)
-        tab_to(events, settings, "the zone list", lambda r, n, c: r == "combo box")
+        tab_to(events, "Settings", "the zone list", lambda r, n, c: r == "combo box")
         for move, zone in (("Down", "Central European Time (GMT +1.00)"),
                            ("Down", "Eastern European Time (GMT +2.00)"),
                            ("Up", "Central European Time (GMT +1.00)")):
@@ -490,7 +500,7 @@ def main():
         print("usage: screenreader_atspi.py ZONARI-BINARY", file=sys.stderr)
         return 2
     binary = os.path.abspath(sys.argv[1])
-    missing = [tool for tool in ("Xvfb", "dbus-daemon") if shutil.which(tool) is None]
+    missing = [tool for tool in ("Xvfb", "dbus-daemon", "xdotool") if shutil.which(tool) is None]
     if not os.access(BUS_LAUNCHER, os.X_OK):
         missing.append(BUS_LAUNCHER)
     try:
