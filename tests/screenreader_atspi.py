@@ -152,10 +152,22 @@ def start_session(servers, scratch):
                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # A program asks for the accessibility bus once, at start: one started
     # before the launcher answers would never join it.
-    wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], env=environment, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL, timeout=5).returncode == 0, 15)
+    def a11y_address():
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=environment,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=5)
+        return reply.returncode == 0 and reply.stdout.decode().strip()
+    a11y = wait_for("the accessibility bus", a11y_address, 15)
+    # A program joins the accessibility tree by one call to the registry, at
+    # start, which the bus starts the registry for on demand; on a loaded
+    # machine that start may outlast the wait below. Asked once here, the
+    # registry is up before Zonari calls it.
+    wait_for("the accessibility registry", lambda: subprocess.run(
+        ["dbus-send", "--bus=" + a11y, "--print-reply", "--dest=org.a11y.atspi.Registry",
+         "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Properties.Get",
+         "string:org.a11y.atspi.Accessible", "string:ChildCount"], env=environment,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10).returncode == 0, 30)
     os.environ.update(environment)
     return environment
 
