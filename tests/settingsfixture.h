@@ -3,17 +3,15 @@
 
 #pragma once
 
-// What the settings tests share: the default file and files built from
-// lines, a working folder of each case's own, and an ordinary user to run
-// as, since root ignores the very permissions these cases are about.
+// What the settings tests share besides the common fixtures (the default
+// file, files built from lines, a working folder of each case's own): files
+// in other encodings, and an ordinary user to run as, since root ignores the
+// very permissions these cases are about.
 #include "settings/settingsfile.h"
+#include "tests/fixtures.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
-#include <QDir>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,30 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-inline const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
-                                      "[Default Cities]\r\nLondon\r\nNew York City\r\n";
-
-inline QByteArray lines(const QByteArrayList& lines, const QByteArray& end = "\r\n") {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + end;
-    return bytes;
-}
-
-// A well-formed file with the given zone line and cities.
-inline QByteArray fileWith(const QByteArray& zoneLine, const QByteArray& city1,
-                           const QByteArray& city2, const QByteArray& clockFormat = "12h") {
-    return lines(
-        {"[General Settings]", zoneLine, clockFormat, "", "[Default Cities]", city1, city2});
-}
-
-// Writes a file whole; false when it could not.
-inline bool put(const QByteArray& bytes, const QString& name = SettingsFileName) {
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 // The same text as an editor on another system saves it as "Unicode".
 inline QByteArray utf16(const QByteArray& text, bool bigEndian) {
@@ -110,28 +84,3 @@ private:
 inline bool handOver(const char* path) {
     return ::geteuid() != 0 || ::lchown(path, nobodyUid(), nobodyGid()) == 0;
 }
-
-// A fresh working folder for one case. Leaving it goes back to where the
-// test started and makes it removable again, even after a case made it
-// read-only; it is removed with everything in it when this ends.
-class CaseFolder {
-public:
-    CaseFolder() : previous_(QDir::currentPath()) {
-        ok_ = folder_.isValid() && QDir::setCurrent(folder_.path());
-    }
-    ~CaseFolder() { leave(); }
-    CaseFolder(const CaseFolder&) = delete;
-    CaseFolder& operator=(const CaseFolder&) = delete;
-
-    bool ok() const { return ok_; }
-    QString path() const { return folder_.path(); }
-    void leave() {
-        QDir::setCurrent(previous_);
-        ::chmod(QFile::encodeName(folder_.path()).constData(), 0700);
-    }
-
-private:
-    QTemporaryDir folder_;
-    QString previous_;
-    bool ok_ = false;
-};

@@ -9,20 +9,17 @@
 // no test opens a real viewer.
 #include "app/appstate.h"
 #include "app/zonari.h"
+#include "tests/fixtures.h"
 #include "tests/modal.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <memory>
 
 struct TestProgram {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
+    CaseFolder folder;
     AppState state;
     QString now;
     int helpStarts = 0;
@@ -31,12 +28,8 @@ struct TestProgram {
     explicit TestProgram(const QString& timeText = QStringLiteral("14:05:09"),
                          const QByteArray& settings = {})
         : now(timeText) {
-        QDir::setCurrent(dir.path());
-        if (!settings.isEmpty()) {
-            QFile file(QStringLiteral("ZONARI.INI"));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(settings);
-        }
+        if (!settings.isEmpty())
+            put(settings);
         HelpLauncher help{[](const QString&) { return QString(); },
                           [](const QString&, const QStringList&) { return true; },
                           [this](const QUrl&) {
@@ -52,7 +45,7 @@ struct TestProgram {
     }
     ~TestProgram() {
         zonari.reset();
-        QDir::setCurrent(previousDir);
+        folder.leave();
     }
     TestProgram(const TestProgram&) = delete;
     TestProgram& operator=(const TestProgram&) = delete;
@@ -65,14 +58,10 @@ struct TestProgram {
     }
     QString label(const char* name) { return labelNamed(name)->text(); }
     QAction* entry(const char* name) { return window().findChild<QAction*>(QLatin1String(name)); }
-    QByteArray settingsFile() const {
-        QFile file(QStringLiteral("ZONARI.INI"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray settingsFile() const { return settingsFileBytes(); }
 };
 
 // A settings file as the program writes its default one, with two other cities.
 inline QByteArray settingsWithCities(const QByteArray& city1, const QByteArray& city2) {
-    return "[General Settings]\r\nZone=0\r\n12h\r\n\r\n[Default Cities]\r\n" + city1 + "\r\n" +
-           city2 + "\r\n";
+    return fileWith("Zone=0", city1, city2);
 }

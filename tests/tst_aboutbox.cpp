@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/centreonscreen.h"
+#include "tests/fixtures.h"
 #include "ui/aboutbox.h"
 #include "ui/twips.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -40,7 +40,7 @@ bool textFits(const QLabel& label) {
 
 } // namespace
 
-class TestAboutBox : public QObject {
+class TstAboutBox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -63,28 +63,24 @@ private:
     // Shows the box over its main window and makes it the active window.
     AboutBox& openBox();
 
-    std::unique_ptr<QTemporaryDir> workDir_;
-    QString previousDir_;
+    std::unique_ptr<CaseFolder> folder_;
     std::unique_ptr<QWidget> mainWindow_;
     AboutBox* box_ = nullptr;
 };
 
-void TestAboutBox::init() {
-    previousDir_ = QDir::currentPath();
-    workDir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(workDir_->isValid());
-    QVERIFY(QDir::setCurrent(workDir_->path()));
+void TstAboutBox::init() {
+    folder_ = std::make_unique<CaseFolder>();
+    QVERIFY(folder_->ok());
     mainWindow_ = std::make_unique<QWidget>();
     box_ = nullptr;
 }
 
-void TestAboutBox::cleanup() {
+void TstAboutBox::cleanup() {
     mainWindow_.reset(); // takes the box with it
-    QDir::setCurrent(previousDir_);
-    workDir_.reset();
+    folder_.reset();
 }
 
-AboutBox& TestAboutBox::openBox() {
+AboutBox& TstAboutBox::openBox() {
     if (!box_)
         box_ = new AboutBox(mainWindow_.get());
     box_->show();
@@ -93,7 +89,7 @@ AboutBox& TestAboutBox::openBox() {
     return *box_;
 }
 
-void TestAboutBox::namesTheProgramAndItsVersion() {
+void TstAboutBox::namesTheProgramAndItsVersion() {
     AboutBox box(mainWindow_.get());
     QCOMPARE(box.objectName(), QStringLiteral("frmOM"));
     QCOMPARE(box.windowTitle(), QStringLiteral("About Zonari"));
@@ -109,16 +105,15 @@ void TestAboutBox::namesTheProgramAndItsVersion() {
         QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
-void TestAboutBox::saysWhereTheSettingsFileIs() {
+void TstAboutBox::saysWhereTheSettingsFileIs() {
     AboutBox box(mainWindow_.get());
     QVERIFY(label(box, "lblSettingsFile")->text().contains(QStringLiteral("ZONARI.INI")));
-    const QString folder =
-        QDir::toNativeSeparators(QFileInfo(workDir_->path()).canonicalFilePath());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(folder_->path()).canonicalFilePath());
     QCOMPARE(label(box, "lblSettingsFolder")->text(), folder);
 }
 
-void TestAboutBox::longFolderIsShortenedToFit() {
-    const QString deep = workDir_->path() + QStringLiteral("/a-rather-long-folder-name-") +
+void TstAboutBox::longFolderIsShortenedToFit() {
+    const QString deep = folder_->path() + QStringLiteral("/a-rather-long-folder-name-") +
                          QString(60, QLatin1Char('x')) + QStringLiteral("/and-the-last-one");
     QVERIFY(QDir().mkpath(deep));
     QVERIFY(QDir::setCurrent(deep));
@@ -133,7 +128,7 @@ void TestAboutBox::longFolderIsShortenedToFit() {
     QCOMPARE(folder->accessibleName(), whole);
 }
 
-void TestAboutBox::followsTheDrawing() {
+void TstAboutBox::followsTheDrawing() {
     AboutBox box(mainWindow_.get());
     QCOMPARE(box.size(), QSize(px(6975), px(3990)));
     QCOMPARE(box.parentWidget(), mainWindow_.get());
@@ -163,7 +158,7 @@ void TestAboutBox::followsTheDrawing() {
     QVERIFY(label(box, "l1")->geometry().bottom() < label(box, "l2")->geometry().top());
 }
 
-void TestAboutBox::everyTextFitsItsBox() {
+void TstAboutBox::everyTextFitsItsBox() {
     AboutBox box(mainWindow_.get());
     const QList<QLabel*> labels = box.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 7);
@@ -177,7 +172,7 @@ void TestAboutBox::everyTextFitsItsBox() {
     QVERIFY(box.rect().contains(ok->geometry()));
 }
 
-void TestAboutBox::okIsTheOnlyFocusAndTheDefault() {
+void TstAboutBox::okIsTheOnlyFocusAndTheDefault() {
     AboutBox& box = openBox();
     QPushButton* ok = okButton(box);
     QCOMPARE(QApplication::focusWidget(), ok);
@@ -191,21 +186,21 @@ void TestAboutBox::okIsTheOnlyFocusAndTheDefault() {
     QCOMPARE(QApplication::focusWidget(), ok);
 }
 
-void TestAboutBox::escapeDoesNothing() {
+void TstAboutBox::escapeDoesNothing() {
     AboutBox& box = openBox();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(box.isVisible());
     QVERIFY(!box.discarded());
 }
 
-void TestAboutBox::keyPressesOk_data() {
+void TstAboutBox::keyPressesOk_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
     QTest::newRow("space bar") << int(Qt::Key_Space);
 }
 
-void TestAboutBox::keyPressesOk() {
+void TstAboutBox::keyPressesOk() {
     QFETCH(int, key);
     AboutBox& box = openBox();
     QSignalSpy clicked(okButton(box), &QPushButton::clicked);
@@ -215,7 +210,7 @@ void TestAboutBox::keyPressesOk() {
     QVERIFY(!box.discarded());
 }
 
-void TestAboutBox::reopensWhereItWasMoved() {
+void TstAboutBox::reopensWhereItWasMoved() {
     AboutBox* fresh = new AboutBox(mainWindow_.get());
     QScreen* screen = QGuiApplication::primaryScreen();
     QCOMPARE(fresh->pos(), screen->geometry().topLeft() +
@@ -233,12 +228,12 @@ void TestAboutBox::reopensWhereItWasMoved() {
     QVERIFY(!box.discarded());
 }
 
-void TestAboutBox::closeControlDiscards() {
+void TstAboutBox::closeControlDiscards() {
     AboutBox& box = openBox();
     QVERIFY(box.close());
     QVERIFY(!box.isVisible());
     QVERIFY(box.discarded());
 }
 
-QTEST_MAIN(TestAboutBox)
+QTEST_MAIN(TstAboutBox)
 #include "tst_aboutbox.moc"

@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -102,7 +101,7 @@ enum class Step { None, TickNewMinute, TickFullHour, PickCity };
 Q_DECLARE_METATYPE(Window)
 Q_DECLARE_METATYPE(Step)
 
-class TestAccessibility : public QObject {
+class TstAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
@@ -125,7 +124,7 @@ private:
     std::unique_ptr<QWidget> dialog_;
 };
 
-QWidget* TestAccessibility::make(Started& run, Window window) {
+QWidget* TstAccessibility::make(Started& run, Window window) {
     AppState& state = run.state;
     ClockEngine& engine = run.zonari->engine();
     switch (window) {
@@ -145,7 +144,7 @@ QWidget* TestAccessibility::make(Started& run, Window window) {
     return dialog_.get();
 }
 
-void TestAccessibility::everyWindowAndControlIsNamed_data() {
+void TstAccessibility::everyWindowAndControlIsNamed_data() {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("controls");
@@ -156,7 +155,7 @@ void TestAccessibility::everyWindowAndControlIsNamed_data() {
     QTest::newRow("frmOM") << Window::About << "About Zonari" << 8;
 }
 
-void TestAccessibility::everyWindowAndControlIsNamed() {
+void TstAccessibility::everyWindowAndControlIsNamed() {
     QFETCH(Window, window);
     QFETCH(QString, title);
     QFETCH(int, controls);
@@ -177,7 +176,7 @@ void TestAccessibility::everyWindowAndControlIsNamed() {
     dialog_.reset();
 }
 
-void TestAccessibility::controlsReadAs_data() {
+void TstAccessibility::controlsReadAs_data() {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
@@ -206,7 +205,7 @@ void TestAccessibility::controlsReadAs_data() {
                                    << "Zonari";
 }
 
-void TestAccessibility::controlsReadAs() {
+void TstAccessibility::controlsReadAs() {
     QFETCH(Window, window);
     QFETCH(QString, control);
     QFETCH(QString, name);
@@ -219,7 +218,7 @@ void TestAccessibility::controlsReadAs() {
     dialog_.reset();
 }
 
-void TestAccessibility::menusAndEntriesReadTheirCaptions() {
+void TstAccessibility::menusAndEntriesReadTheirCaptions() {
     Started run;
     const QList<std::pair<const char*, QStringList>> menus{
         {"mnuM1", {"File", "Exit"}},
@@ -255,7 +254,7 @@ void TestAccessibility::menusAndEntriesReadTheirCaptions() {
              QStringLiteral("Change Tokyo"));
 }
 
-void TestAccessibility::rowsReadCityAndTime_data() {
+void TstAccessibility::rowsReadCityAndTime_data() {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<Step>("step");
     QTest::addColumn<QString>("row1");
@@ -275,7 +274,7 @@ void TestAccessibility::rowsReadCityAndTime_data() {
         << "Oslo, 15:05";
 }
 
-void TestAccessibility::rowsReadCityAndTime() {
+void TstAccessibility::rowsReadCityAndTime() {
     QFETCH(QByteArray, settings);
     QFETCH(Step, step);
     QFETCH(QString, row1);
@@ -318,7 +317,7 @@ void TestAccessibility::rowsReadCityAndTime() {
 }
 
 // Tab goes from row to row, and the focused row is what a reader announces.
-void TestAccessibility::rowsAreReachedByTab() {
+void TstAccessibility::rowsAreReachedByTab() {
     Started run;
     run.window().show();
     QVERIFY(QTest::qWaitForWindowActive(&run.window()));
@@ -333,7 +332,7 @@ void TestAccessibility::rowsAreReachedByTab() {
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("city1"));
 }
 
-void TestAccessibility::focusedRowIsMarkedFromTheStart_data() {
+void TstAccessibility::focusedRowIsMarkedFromTheStart_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::newRow("light palette") << lightPalette();
     QTest::newRow("qt6ct darker palette") << darkerPalette();
@@ -342,7 +341,7 @@ void TestAccessibility::focusedRowIsMarkedFromTheStart_data() {
 // The window opens with the first row focused, and the row shows it before
 // any key is pressed, so the first Tab goes where the user expects; the mark
 // stands out from the window in a light and a dark palette alike.
-void TestAccessibility::focusedRowIsMarkedFromTheStart() {
+void TstAccessibility::focusedRowIsMarkedFromTheStart() {
     QFETCH(QPalette, palette);
     const QPalette before = QApplication::palette();
     const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
@@ -378,7 +377,7 @@ void TestAccessibility::focusedRowIsMarkedFromTheStart() {
 
 // While minimized the caption is all the window shows, and the reader hears
 // it, as it changes with the tick and back to "Zonari" on restoring.
-void TestAccessibility::minimizedWindowReadsItsCaption() {
+void TstAccessibility::minimizedWindowReadsItsCaption() {
     Started run;
     MainWindow& window = run.window();
     window.show();
@@ -397,7 +396,7 @@ void TestAccessibility::minimizedWindowReadsItsCaption() {
     QCOMPARE(name(&window), QStringLiteral("Zonari"));
 }
 
-void TestAccessibility::pickerNamesFollowItsPages() {
+void TstAccessibility::pickerNamesFollowItsPages() {
     Started run;
     auto* picker = static_cast<CityPicker*>(make(run, Window::Picker));
     auto* list = picker->findChild<QListWidget*>(QStringLiteral("lstBox"));
@@ -424,5 +423,5 @@ void TestAccessibility::pickerNamesFollowItsPages() {
     dialog_.reset();
 }
 
-QTEST_MAIN(TestAccessibility)
+QTEST_MAIN(TstAccessibility)
 #include "tst_accessibility.moc"

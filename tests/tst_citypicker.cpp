@@ -5,6 +5,7 @@
 #include "app/centreonscreen.h"
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
+#include "tests/fixtures.h"
 #include "tests/focuscontrast.h"
 #include "tests/recordingdisplay.h"
 #include "ui/citypicker.h"
@@ -21,7 +22,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -61,13 +61,9 @@ const QStringList AsiaSorted{"Bangkok",   "Beijing",   "Hanoi",  "Hongkong", "Ja
                              "Jerusalem", "Manila",    "Osaka",  "Sapporo",  "Seoul",
                              "Shanghai",  "Singapore", "Taipei", "Tel Aviv", "Tokyo"};
 
-// Zone code 1 makes the text's hour the reference hour: Oslo shows 14, Tokyo 22.
-TimeSample fixedTime() {
-    return TimeSample{QStringLiteral("14:05:09"), {}};
-}
-
-// One run of the program as the picker sees it: the state, the engine, the
-// main window's rows, and the picker opened and discarded as the main window
+// One run of the program as the picker sees it: the state, the engine (at
+// 14:05:09 with zone code 1, the text's hour is the reference hour: Oslo shows
+// 14, Tokyo 22), the main window's rows, and the picker opened and discarded as the main window
 // opens and discards it.
 class Session {
 public:
@@ -198,7 +194,7 @@ public:
 
 } // namespace
 
-class TestCityPicker : public QObject {
+class TstCityPicker : public QObject {
     Q_OBJECT
 
 private slots:
@@ -242,27 +238,24 @@ private slots:
     void settingsFileUntouched();
 
 private:
-    std::unique_ptr<QTemporaryDir> workDir_;
-    QString startDir_ = QDir::currentPath();
+    std::unique_ptr<CaseFolder> folder_;
     QStringList expectedFiles_;
 };
 
-void TestCityPicker::init() {
-    workDir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(workDir_->isValid());
-    QVERIFY(QDir::setCurrent(workDir_->path()));
+void TstCityPicker::init() {
+    folder_ = std::make_unique<CaseFolder>();
+    QVERIFY(folder_->ok());
     expectedFiles_.clear();
 }
 
-void TestCityPicker::cleanup() {
+void TstCityPicker::cleanup() {
     // Nothing the picker does leaves a file behind, a settings file least of all.
-    QCOMPARE(QDir(workDir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              expectedFiles_);
-    QDir::setCurrent(startDir_);
-    workDir_.reset();
+    folder_.reset();
 }
 
-void TestCityPicker::firstOpening() {
+void TstCityPicker::firstOpening() {
     Session s;
     CityPicker& picker = s.open(1);
 
@@ -315,7 +308,7 @@ void TestCityPicker::firstOpening() {
     }
 }
 
-void TestCityPicker::controls_data() {
+void TstCityPicker::controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("twips");
@@ -334,7 +327,7 @@ void TestCityPicker::controls_data() {
     QTest::newRow("lblSelected") << "lblSelected" << QString() << QRect(2760, 120, 3015, 375);
 }
 
-void TestCityPicker::controls() {
+void TstCityPicker::controls() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QRect, twips);
@@ -350,7 +343,7 @@ void TestCityPicker::controls() {
         QCOMPARE(label->text(), text);
 }
 
-void TestCityPicker::tabOrder() {
+void TstCityPicker::tabOrder() {
     Session s;
     s.open(1);
     // Enable everything so that the chain, not the buttons' states, is seen.
@@ -375,7 +368,7 @@ void TestCityPicker::tabOrder() {
     QCOMPARE(fresh.focusName(), QStringLiteral("lstBox"));
 }
 
-void TestCityPicker::focusIsMarked_data() {
+void TstCityPicker::focusIsMarked_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("focused");
@@ -393,7 +386,7 @@ void TestCityPicker::focusIsMarked_data() {
 
 // Wherever the focus is, a mark round it shows it, in light and dark palettes
 // alike: also on a list with no current item, where Qt draws none.
-void TestCityPicker::focusIsMarked() {
+void TstCityPicker::focusIsMarked() {
     QFETCH(QPalette, palette);
     QFETCH(QString, keys);
     QFETCH(QString, focused);
@@ -417,7 +410,7 @@ void TestCityPicker::focusIsMarked() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void TestCityPicker::threeColumnsScrolledSideways() {
+void TstCityPicker::threeColumnsScrolledSideways() {
     Session s;
     s.open(1);
     s.goToCities("** ALL **");
@@ -454,7 +447,7 @@ void TestCityPicker::threeColumnsScrolledSideways() {
         list->visualItemRect(list->findItems("Zurich", Qt::MatchExactly).first())));
 }
 
-void TestCityPicker::regionThenNextPage() {
+void TstCityPicker::regionThenNextPage() {
     Session s;
     s.open(2);
 
@@ -479,7 +472,7 @@ void TestCityPicker::regionThenNextPage() {
     QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdOK", "cmdCancel"}));
 }
 
-void TestCityPicker::selectionStaysChosen() {
+void TstCityPicker::selectionStaysChosen() {
     // The list offers one choice and keeps it: neither a click beside the
     // items nor Ctrl with a click or the space bar leaves it with none.
     Session s;
@@ -503,7 +496,7 @@ void TestCityPicker::selectionStaysChosen() {
     QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdOK", "cmdCancel"}));
 }
 
-void TestCityPicker::allRegionsPage() {
+void TstCityPicker::allRegionsPage() {
     Session s;
     s.open(1);
     s.goToCities(QStringLiteral("** ALL **"));
@@ -527,7 +520,7 @@ void TestCityPicker::allRegionsPage() {
     QCOMPARE(s.display.rows[0], (RecordedRow{"5", ":05", "San Francisco", "Change San Francisco"}));
 }
 
-void TestCityPicker::localeAwareOrder() {
+void TstCityPicker::localeAwareOrder() {
     // Under a locale with a real collation the list reads as a dictionary
     // does, where character codes would put every capital before "au".
     struct LocaleGuard {
@@ -549,13 +542,13 @@ void TestCityPicker::localeAwareOrder() {
                  qPrintable(shown.at(i - 1) + " before " + shown.at(i)));
 }
 
-void TestCityPicker::straightToCities_data() {
+void TstCityPicker::straightToCities_data() {
     QTest::addColumn<bool>("byEnter");
     QTest::newRow("double-click on Europe") << false;
     QTest::newRow("Enter with Europe selected") << true;
 }
 
-void TestCityPicker::straightToCities() {
+void TstCityPicker::straightToCities() {
     QFETCH(bool, byEnter);
     Session s;
     s.open(1);
@@ -578,7 +571,7 @@ void TestCityPicker::straightToCities() {
     QVERIFY(s.picker->isVisible());
 }
 
-void TestCityPicker::osloPathAndReopening() {
+void TstCityPicker::osloPathAndReopening() {
     Session s;
     const int first = s.exec(2, [&] {
         s.goToCities(QStringLiteral("Europe"));
@@ -611,14 +604,14 @@ void TestCityPicker::osloPathAndReopening() {
     QCOMPARE(s.display.cityWrites, 2);
 }
 
-void TestCityPicker::cancelKeepsRegionSelected_data() {
+void TstCityPicker::cancelKeepsRegionSelected_data() {
     QTest::addColumn<QString>("proceed");
     QTest::newRow("Enter") << "Enter";
     QTest::newRow("double-click") << "double-click";
     QTest::newRow("click it again, then >>") << "click";
 }
 
-void TestCityPicker::cancelKeepsRegionSelected() {
+void TstCityPicker::cancelKeepsRegionSelected() {
     QFETCH(QString, proceed);
     Session s;
     s.exec(1, [&] {
@@ -654,7 +647,7 @@ void TestCityPicker::cancelKeepsRegionSelected() {
     QCOMPARE(s.display.cityWrites, 0);
 }
 
-void TestCityPicker::previousPage() {
+void TstCityPicker::previousPage() {
     Session s;
     s.exec(1, [&] {
         s.goToCities(QStringLiteral("Africa"));
@@ -682,7 +675,7 @@ void TestCityPicker::previousPage() {
     QCOMPARE(s.display.cityWrites, 0);
 }
 
-void TestCityPicker::newPageTakesTheFocusToTheList_data() {
+void TstCityPicker::newPageTakesTheFocusToTheList_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("&>> by mouse") << ">>";
     QTest::newRow("&<< by mouse") << "<<";
@@ -691,7 +684,7 @@ void TestCityPicker::newPageTakesTheFocusToTheList_data() {
 
 // The next step is always in the list: a page turned by a button that then
 // goes disabled leaves the focus there, not on whatever control follows.
-void TestCityPicker::newPageTakesTheFocusToTheList() {
+void TstCityPicker::newPageTakesTheFocusToTheList() {
     QFETCH(QString, how);
     Session s;
     s.open(1);
@@ -710,7 +703,7 @@ void TestCityPicker::newPageTakesTheFocusToTheList() {
     QVERIFY(!s.list()->currentIndex().isValid());
 }
 
-void TestCityPicker::enterWithoutSelection() {
+void TstCityPicker::enterWithoutSelection() {
     Session s;
     s.display.rows[1].hour = QStringLiteral("8");
     const int result = s.exec(2, [&] {
@@ -738,7 +731,7 @@ void TestCityPicker::enterWithoutSelection() {
     QCOMPARE(s.display.rows[0].city, QStringLiteral("London"));
 }
 
-void TestCityPicker::enterProceedsOnce() {
+void TstCityPicker::enterProceedsOnce() {
     Session s;
     s.prepare(1);
     EnterSpy dialogSees;
@@ -774,7 +767,7 @@ void TestCityPicker::enterProceedsOnce() {
     QCOMPARE(dialogSees.enters, 0);
 }
 
-void TestCityPicker::keyboardOnlyChoice() {
+void TstCityPicker::keyboardOnlyChoice() {
     Session s;
     const int result = s.exec(2, [&] {
         QCOMPARE(s.focusName(), QStringLiteral("cmdCancel"));
@@ -814,7 +807,7 @@ void TestCityPicker::keyboardOnlyChoice() {
     QCOMPARE(s.display.rows[1], (RecordedRow{"8", ":05", "Lima", "Change Lima"}));
 }
 
-void TestCityPicker::typeAhead_data() {
+void TstCityPicker::typeAhead_data() {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
@@ -845,7 +838,7 @@ void TestCityPicker::typeAhead_data() {
                                         << "Dar-es-Salaam" << onCities;
 }
 
-void TestCityPicker::typeAhead() {
+void TstCityPicker::typeAhead() {
     QFETCH(QString, region);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
@@ -864,7 +857,7 @@ void TestCityPicker::typeAhead() {
     QCOMPARE(s.display.cityWrites, 0);
 }
 
-void TestCityPicker::firstKeySelects_data() {
+void TstCityPicker::firstKeySelects_data() {
     QTest::addColumn<QString>("region");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expectedRow"); // -1: the last item
@@ -897,7 +890,7 @@ void TestCityPicker::firstKeySelects_data() {
 
 // The first key in the list lands on an item, selects it and runs the
 // selection rule, whatever item Qt made current when the focus came.
-void TestCityPicker::firstKeySelects() {
+void TstCityPicker::firstKeySelects() {
     QFETCH(QString, region);
     QFETCH(int, key);
     QFETCH(int, expectedRow);
@@ -933,7 +926,7 @@ void TestCityPicker::firstKeySelects() {
     }
 }
 
-void TestCityPicker::keyOnStillSelectedItemRunsRule_data() {
+void TstCityPicker::keyOnStillSelectedItemRunsRule_data() {
     QTest::addColumn<QString>("typed");
     QTest::newRow("space bar") << " ";
     QTest::newRow("its first letters") << "osl";
@@ -941,7 +934,7 @@ void TestCityPicker::keyOnStillSelectedItemRunsRule_data() {
 
 // After a reopening the item chosen before is still selected but the labels
 // and ">>" were reset: a key that lands on it chooses it again.
-void TestCityPicker::keyOnStillSelectedItemRunsRule() {
+void TstCityPicker::keyOnStillSelectedItemRunsRule() {
     QFETCH(QString, typed);
 
     Session s;
@@ -959,7 +952,7 @@ void TestCityPicker::keyOnStillSelectedItemRunsRule() {
     QCOMPARE(s.selectedLabel(), QStringLiteral("Oslo selected"));
 }
 
-void TestCityPicker::eachChoiceTellsTheDialogOnce_data() {
+void TstCityPicker::eachChoiceTellsTheDialogOnce_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("chosen");
     QTest::newRow("click on another item") << "click Seoul"
@@ -980,7 +973,7 @@ void TestCityPicker::eachChoiceTellsTheDialogOnce_data() {
 
 // The list tells the dialog of a choice once, however Qt reports it (a new
 // selection, a click or a key), so the selection rule runs once for each.
-void TestCityPicker::eachChoiceTellsTheDialogOnce() {
+void TstCityPicker::eachChoiceTellsTheDialogOnce() {
     QFETCH(QString, action);
     QFETCH(QString, chosen);
 
@@ -1009,7 +1002,7 @@ void TestCityPicker::eachChoiceTellsTheDialogOnce() {
     QCOMPARE(s.selectedLabel(), chosen + " selected");
 }
 
-void TestCityPicker::escapeDoesNothing() {
+void TstCityPicker::escapeDoesNothing() {
     Session s;
     const int result = s.exec(1, [&] {
         s.goToCities(QStringLiteral("Asia"));
@@ -1035,7 +1028,7 @@ void TestCityPicker::escapeDoesNothing() {
     QCOMPARE(result, int(QDialog::Accepted));
 }
 
-void TestCityPicker::closeControlDiscards() {
+void TstCityPicker::closeControlDiscards() {
     Session s;
     const int result = s.exec(2, [&] {
         s.goToCities(QStringLiteral("Europe"));
@@ -1074,7 +1067,7 @@ void TestCityPicker::closeControlDiscards() {
     QCOMPARE(s.display.rows[1].city, QStringLiteral("Oslo"));
 }
 
-void TestCityPicker::hiddenPickerKeepsItsPlace() {
+void TstCityPicker::hiddenPickerKeepsItsPlace() {
     Session s;
     s.open(1);
     const QPoint moved = s.picker->pos() + QPoint(-25, 17);
@@ -1086,7 +1079,7 @@ void TestCityPicker::hiddenPickerKeepsItsPlace() {
     QCOMPARE(s.picker->pos(), moved);
 }
 
-void TestCityPicker::chosenCityGoesToOpeningRow() {
+void TstCityPicker::chosenCityGoesToOpeningRow() {
     Session s;
     const int result = s.exec(1, [&] {
         s.goToCities(QStringLiteral("Asia"));
@@ -1114,7 +1107,7 @@ void TestCityPicker::chosenCityGoesToOpeningRow() {
     QCOMPARE(s.display.rows[1], (RecordedRow{"22", ":05", "Seoul", "Change Seoul"}));
 }
 
-void TestCityPicker::settingsFileUntouched() {
+void TstCityPicker::settingsFileUntouched() {
     const QByteArray contents = "[Zonari]\r\nZone=GMT+1\r\n24h\r\n\r\n\r\nTokyo\r\nCairo\r\n";
     {
         QFile file(QStringLiteral("ZONARI.INI"));
@@ -1139,5 +1132,5 @@ void TestCityPicker::settingsFileUntouched() {
     QCOMPARE(file.readAll(), contents);
 }
 
-QTEST_MAIN(TestCityPicker)
+QTEST_MAIN(TstCityPicker)
 #include "tst_citypicker.moc"

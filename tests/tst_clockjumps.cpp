@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QList>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -181,8 +180,7 @@ void TstDialogs::settingsOkAppliesAndSavesTheZone() {
     QCOMPARE(p.state.zoneCode, -5);
     QCOMPARE(p.label("lblTid1"), QStringLiteral("19"));
     QCOMPARE(p.label("lblTid2"), QStringLiteral("14"));
-    QCOMPARE(p.settingsFile(), QByteArray("[General Settings]\r\nZone=-5\r\n12h\r\n \r\n"
-                                          "[Default Cities]\r\nLondon\r\nNew York City\r\n"));
+    QCOMPARE(p.settingsFile(), fileWith("Zone=-5", "London", "New York City", "12h", " "));
 }
 
 void TstDialogs::helpStartsEachTime() {

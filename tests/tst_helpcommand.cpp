@@ -46,7 +46,7 @@ QString sourceHelpPage() {
 
 } // namespace
 
-class TestHelpCommand : public QObject {
+class TstHelpCommand : public QObject {
     Q_OBJECT
 
 private slots:
@@ -58,7 +58,7 @@ private slots:
     void helpPageCoversWhatTheDialogsPointTo();
 };
 
-void TestHelpCommand::startsTheViewerOnEveryCall() {
+void TstHelpCommand::startsTheViewerOnEveryCall() {
     FakeDesktop desktop;
     desktop.viewerPath = QStringLiteral("/opt/windows/winhlp32.exe");
     const HelpLauncher launcher = desktop.launcher();
@@ -74,7 +74,7 @@ void TestHelpCommand::startsTheViewerOnEveryCall() {
     QVERIFY(desktop.opened.isEmpty());
 }
 
-void TestHelpCommand::opensTheHelpPageWithoutTheViewer() {
+void TstHelpCommand::opensTheHelpPageWithoutTheViewer() {
     FakeDesktop desktop;
     const HelpLauncher launcher = desktop.launcher();
     startHelp(launcher);
@@ -89,7 +89,7 @@ void TestHelpCommand::opensTheHelpPageWithoutTheViewer() {
     QCOMPARE(desktop.opened.at(1), page);
 }
 
-void TestHelpCommand::opensTheHelpPageWhenTheViewerFailsToStart() {
+void TstHelpCommand::opensTheHelpPageWhenTheViewerFailsToStart() {
     FakeDesktop desktop;
     desktop.viewerPath = QStringLiteral("/usr/bin/winhlp32.exe");
     desktop.viewerStarts = false;
@@ -100,7 +100,7 @@ void TestHelpCommand::opensTheHelpPageWhenTheViewerFailsToStart() {
     QVERIFY(QFileInfo(desktop.opened.at(0).toLocalFile()).isFile());
 }
 
-void TestHelpCommand::findsThePageOfARelocatedInstall() {
+void TstHelpCommand::findsThePageOfARelocatedInstall() {
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
@@ -116,7 +116,7 @@ void TestHelpCommand::findsThePageOfARelocatedInstall() {
     QCOMPARE(helpPageCandidates(bin).first(), QDir::cleanPath(installed));
 }
 
-void TestHelpCommand::findsThePageInTheBuildTree() {
+void TstHelpCommand::findsThePageInTheBuildTree() {
     QFile source(sourceHelpPage());
     QVERIFY(source.open(QIODevice::ReadOnly));
     // The build tree lays the page out beside the programs as an install
@@ -130,7 +130,7 @@ void TestHelpCommand::findsThePageInTheBuildTree() {
         QVERIFY2(!candidate.startsWith(sourceTree), qPrintable(candidate));
 }
 
-void TestHelpCommand::helpPageCoversWhatTheDialogsPointTo() {
+void TstHelpCommand::helpPageCoversWhatTheDialogsPointTo() {
     QFile file(sourceHelpPage());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
@@ -155,5 +155,5 @@ void TestHelpCommand::helpPageCoversWhatTheDialogsPointTo() {
     QVERIFY(!page.contains(QStringLiteral("<link"), Qt::CaseInsensitive));
 }
 
-QTEST_GUILESS_MAIN(TestHelpCommand)
+QTEST_GUILESS_MAIN(TstHelpCommand)
 #include "tst_helpcommand.moc"

@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -422,7 +421,7 @@ void TstMainWindow::exitAndCloseWriteNothing() {
     else
         f.entry("mnu1")->trigger();
     QCOMPARE(exits.size(), 1);
-    QVERIFY(QDir(f.dir.path()).isEmpty());
+    QVERIFY(QDir(f.folder.path()).isEmpty());
 }
 
 // Every window, its menus and the drop-down's list included, keeps the

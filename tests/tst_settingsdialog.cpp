@@ -6,6 +6,7 @@
 #include "engine/clockengine.h"
 #include "engine/slotdisplay.h"
 #include "settings/settingsfile.h"
+#include "tests/fixtures.h"
 #include "tests/focuscontrast.h"
 #include "tests/recordingdisplay.h"
 #include "ui/settingsdialog.h"
@@ -28,7 +29,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,46 +42,22 @@ namespace {
 
 const QString IniName = QString::fromLatin1(SettingsFileName);
 
-TimeSample fixedTime() {
-    return TimeSample{QStringLiteral("14:05:09")};
-}
-
-QByteArray settingsBytes(const char* zoneLine, const char* clockLine, const char* separator,
-                         const char* city1, const char* city2) {
-    return QByteArray("[General Settings]\r\n") + zoneLine + "\r\n" + clockLine + "\r\n" +
-           separator + "\r\n[Default Cities]\r\n" + city1 + "\r\n" + city2 + "\r\n";
-}
-
-const QByteArray DefaultFile = settingsBytes("Zone=0", "12h", "", "London", "New York City");
 // A start-up file whose default cities differ from the ones the rows show later,
 // and whose clock line is carried along as "24h".
-const QByteArray StartupFile = settingsBytes("Zone=1", "24", "", "Tokyo", "Cairo");
-
-QByteArray fileBytes() {
-    QFile file(IniName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
+const QByteArray StartupFile = fileWith("Zone=1", "Tokyo", "Cairo", "24");
 
 // One run of Zonari around the dialog: its own working directory holding the
 // given settings file, read as start-up reads it, the rows showing the default
 // cities, and no hour computed yet.
 struct Session {
-    explicit Session(const QByteArray& file = DefaultFile) : previous(QDir::currentPath()) {
-        QDir::setCurrent(dir.path());
-        QFile out(IniName);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(file);
-        out.close();
+    explicit Session(const QByteArray& file = DefaultFile) {
+        put(file);
         ReadSettings(state);
         display.setCities(state.defaultCity1, state.defaultCity2);
         display.rows[0].hour = display.rows[1].hour = QStringLiteral("-");
     }
-    ~Session() { QDir::setCurrent(previous); }
 
-    QString previous;
-    QTemporaryDir dir;
+    CaseFolder folder;
     AppState state;
     RecordingDisplay display;
     ClockEngine engine{state, display, fixedTime};
@@ -190,7 +166,7 @@ QStringList expectedLabels() {
 
 } // namespace
 
-class SettingsDialogTest : public QObject {
+class TstSettingsDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -223,7 +199,7 @@ private slots:
     void unwritableFileIsReportedWithTheSystemsReason();
 };
 
-void SettingsDialogTest::isTheSettingsWindow() {
+void TstSettingsDialog::isTheSettingsWindow() {
     const StyleInUse drawnStyle(QStringLiteral("Windows"));
     Session session;
     QWidget mainWindow;
@@ -267,7 +243,7 @@ void SettingsDialogTest::isTheSettingsWindow() {
              screen.topLeft() + centredPosition(screen.size(), dialog.frameGeometry().size()));
 }
 
-void SettingsDialogTest::controlsStandWhereDrawn_data() {
+void TstSettingsDialog::controlsStandWhereDrawn_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QRect>("drawn");
@@ -309,7 +285,7 @@ void SettingsDialogTest::controlsStandWhereDrawn_data() {
                            << false;
 }
 
-void SettingsDialogTest::controlsStandWhereDrawn() {
+void TstSettingsDialog::controlsStandWhereDrawn() {
     QFETCH(QString, name);
     QFETCH(QString, parentName);
     QFETCH(QRect, drawn);
@@ -359,7 +335,7 @@ void SettingsDialogTest::controlsStandWhereDrawn() {
     QVERIFY(control->mapTo(&dialog, control->rect().bottomRight()).x() < dialog.width());
 }
 
-void SettingsDialogTest::framesAndRulesLineUp_data() {
+void TstSettingsDialog::framesAndRulesLineUp_data() {
     QTest::addColumn<QString>("style");
     // Windows sets a frame's title on its top line, as drawn; Fusion above it.
     QTest::newRow("Windows") << QStringLiteral("Windows");
@@ -370,7 +346,7 @@ void SettingsDialogTest::framesAndRulesLineUp_data() {
 // anything else or out of its frame, both frames ending together and both
 // rules a little further, the zone list with the hint under it, all of it
 // inside the dialog.
-void SettingsDialogTest::framesAndRulesLineUp() {
+void TstSettingsDialog::framesAndRulesLineUp() {
     QFETCH(QString, style);
     const StyleInUse inUse(style);
     Session session;
@@ -390,7 +366,7 @@ void SettingsDialogTest::framesAndRulesLineUp() {
     QVERIFY(right("Line2") < dialog.width());
 }
 
-void SettingsDialogTest::everyTextFitsItsBox() {
+void TstSettingsDialog::everyTextFitsItsBox() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -410,7 +386,7 @@ void SettingsDialogTest::everyTextFitsItsBox() {
     QCOMPARE(checked, 10);
 }
 
-void SettingsDialogTest::everyTextFitsItsBoxAtDoubleScale() {
+void TstSettingsDialog::everyTextFitsItsBoxAtDoubleScale() {
     // The scale factor is read once, when the application starts, so the check
     // runs again in a process of its own.
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
@@ -426,18 +402,18 @@ void SettingsDialogTest::everyTextFitsItsBoxAtDoubleScale() {
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              output.constData());
-    QVERIFY2(output.contains("PASS   : SettingsDialogTest::everyTextFitsItsBox()"),
+    QVERIFY2(output.contains("PASS   : TstSettingsDialog::everyTextFitsItsBox()"),
              output.constData());
 }
 
-void SettingsDialogTest::openingSelectsTheZoneInEffect_data() {
+void TstSettingsDialog::openingSelectsTheZoneInEffect_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("label");
     for (const ZoneRow& row : ZoneRows)
         QTest::newRow(row.zoneLine) << row.code << QString::fromLatin1(row.label);
 }
 
-void SettingsDialogTest::openingSelectsTheZoneInEffect() {
+void TstSettingsDialog::openingSelectsTheZoneInEffect() {
     QFETCH(int, code);
     QFETCH(QString, label);
 
@@ -448,8 +424,8 @@ void SettingsDialogTest::openingSelectsTheZoneInEffect() {
     QCOMPARE(zoneList(dialog)->currentText(), label);
 }
 
-void SettingsDialogTest::unknownZoneLineOpensOnGreenwichAndOkWritesZone0() {
-    Session session(settingsBytes("Zone=3", "12h", "", "London", "New York City"));
+void TstSettingsDialog::unknownZoneLineOpensOnGreenwichAndOkWritesZone0() {
+    Session session(fileWith("Zone=3", "London", "New York City"));
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=3"));
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -457,10 +433,10 @@ void SettingsDialogTest::unknownZoneLineOpensOnGreenwichAndOkWritesZone0() {
 
     QTest::mouseClick(okButton(dialog), Qt::LeftButton);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
-    QCOMPARE(fileBytes(), settingsBytes("Zone=0", "12h", " ", "London", "New York City"));
+    QCOMPARE(settingsFileBytes(), fileWith("Zone=0", "London", "New York City", "12h", " "));
 }
 
-void SettingsDialogTest::okAppliesWritesAndRecomputes_data() {
+void TstSettingsDialog::okAppliesWritesAndRecomputes_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("byMouse");
     QTest::addColumn<int>("code");
@@ -477,7 +453,7 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes_data() {
     }
 }
 
-void SettingsDialogTest::okAppliesWritesAndRecomputes() {
+void TstSettingsDialog::okAppliesWritesAndRecomputes() {
     QFETCH(int, row);
     QFETCH(bool, byMouse);
     QFETCH(int, code);
@@ -501,7 +477,7 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes() {
     QCOMPARE(zoneList(dialog)->currentText(), QLatin1String(ZoneRows[row].label));
     QCOMPARE(session.state.zoneCode, code);
     QCOMPARE(session.state.zoneLine, zoneLine);
-    QCOMPARE(fileBytes(), settingsBytes(qPrintable(zoneLine), "24h", " ", "Tokyo", "Cairo"));
+    QCOMPARE(settingsFileBytes(), fileWith(qPrintable(zoneLine), "Tokyo", "Cairo", "24h", " "));
     QCOMPARE(session.display.rows[0].hour, stockholmHour);
     QCOMPARE(session.display.rows[1].hour, londonHour);
     QCOMPARE(session.display.rows[0].minutes, QStringLiteral(":05"));
@@ -511,9 +487,9 @@ void SettingsDialogTest::okAppliesWritesAndRecomputes() {
     QCOMPARE(session.state.cycleState, 0);
 }
 
-void SettingsDialogTest::okWithoutChangeStillRewritesAndRecomputes() {
+void TstSettingsDialog::okWithoutChangeStillRewritesAndRecomputes() {
     Session session;
-    QCOMPARE(fileBytes(), DefaultFile);
+    QCOMPARE(settingsFileBytes(), DefaultFile);
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
 
@@ -523,12 +499,12 @@ void SettingsDialogTest::okWithoutChangeStillRewritesAndRecomputes() {
     QCOMPARE(session.state.zoneCode, 0);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=0"));
     // Only the fourth line tells the rewritten file from the default one.
-    QCOMPARE(fileBytes(), settingsBytes("Zone=0", "12h", " ", "London", "New York City"));
+    QCOMPARE(settingsFileBytes(), fileWith("Zone=0", "London", "New York City", "12h", " "));
     QCOMPARE(session.display.rows[0].hour, QStringLiteral("14"));
     QCOMPARE(session.display.rows[1].hour, QStringLiteral("9"));
 }
 
-void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
+void TstSettingsDialog::closeControlDiscardsWithoutEffect() {
     Session session(StartupFile);
     const AppState before = session.state;
     auto dialog = std::make_unique<SettingsDialog>(session.state, session.engine, nullptr);
@@ -543,7 +519,7 @@ void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
     QVERIFY(!dialog->isVisible());
     QCOMPARE(session.state.zoneCode, before.zoneCode);
     QCOMPARE(session.state.zoneLine, before.zoneLine);
-    QCOMPARE(fileBytes(), StartupFile);
+    QCOMPARE(settingsFileBytes(), StartupFile);
     QVERIFY(session.display.writes.isEmpty());
 
     // The opener replaces a discarded dialog by a new one.
@@ -552,7 +528,7 @@ void SettingsDialogTest::closeControlDiscardsWithoutEffect() {
     QCOMPARE(zoneList(*dialog)->currentText(), QStringLiteral("Central European Time (GMT +1.00)"));
 }
 
-void SettingsDialogTest::reopeningAfterOkKeepsListAndPlace() {
+void TstSettingsDialog::reopeningAfterOkKeepsListAndPlace() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -570,7 +546,7 @@ void SettingsDialogTest::reopeningAfterOkKeepsListAndPlace() {
     QCOMPARE(QApplication::focusWidget(), okButton(dialog));
 }
 
-void SettingsDialogTest::escapeDoesNothing() {
+void TstSettingsDialog::escapeDoesNothing() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -583,11 +559,11 @@ void SettingsDialogTest::escapeDoesNothing() {
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.discarded());
     QCOMPARE(session.state.zoneCode, 0);
-    QCOMPARE(fileBytes(), DefaultFile);
+    QCOMPARE(settingsFileBytes(), DefaultFile);
     QVERIFY(session.display.writes.isEmpty());
 }
 
-void SettingsDialogTest::tabOrderStartsAtOk() {
+void TstSettingsDialog::tabOrderStartsAtOk() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -599,7 +575,7 @@ void SettingsDialogTest::tabOrderStartsAtOk() {
     QCOMPARE(QApplication::focusWidget(), okButton(dialog));
 }
 
-void SettingsDialogTest::focusIsMarked_data() {
+void TstSettingsDialog::focusIsMarked_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<bool>("tabbed");
     const std::pair<const char*, QPalette> palettes[] = {{"light", lightPalette()},
@@ -612,7 +588,7 @@ void SettingsDialogTest::focusIsMarked_data() {
 
 // The dialog opens on OK, where Space saves at once: the mark shows it from
 // the start, in light and dark palettes alike, and follows the focus.
-void SettingsDialogTest::focusIsMarked() {
+void TstSettingsDialog::focusIsMarked() {
     QFETCH(QPalette, palette);
     QFETCH(bool, tabbed);
     const PaletteInUse inUse(palette);
@@ -628,7 +604,7 @@ void SettingsDialogTest::focusIsMarked() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {
+void TstSettingsDialog::enterPressesOkOnlyWhileItHasFocus() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -638,7 +614,7 @@ void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {
     press(Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QCOMPARE(session.state.zoneCode, 0);
-    QCOMPARE(fileBytes(), DefaultFile);
+    QCOMPARE(settingsFileBytes(), DefaultFile);
 
     press(Qt::Key_Tab);
     press(Qt::Key_Return);
@@ -649,7 +625,7 @@ void SettingsDialogTest::enterPressesOkOnlyWhileItHasFocus() {
 // A window manager may hand the dialog the focus only after Enter on OK has
 // hidden it again (quick F5, Enter cycles); Qt then moves the hidden dialog's
 // focus on from OK to the zone list. The next opening still starts on OK.
-void SettingsDialogTest::okHasTheFocusAfterALateActivation() {
+void TstSettingsDialog::okHasTheFocusAfterALateActivation() {
     Session session;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
@@ -669,7 +645,7 @@ void SettingsDialogTest::okHasTheFocusAfterALateActivation() {
     QVERIFY(!dialog.isVisible());
 }
 
-void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
+void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     Session session;
     int saves = 0;
     const auto failingSave = [&saves](const AppState&) {
@@ -691,7 +667,7 @@ void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
     QVERIFY(watch.answered);
     QCOMPARE(watch.icon, QMessageBox::Warning);
     QVERIFY2(watch.text.contains(QLatin1String("could not be saved")), qPrintable(watch.text));
-    QVERIFY2(watch.text.contains(QDir(session.dir.path()).absoluteFilePath("ZONARI.INI")),
+    QVERIFY2(watch.text.contains(QDir(session.folder.path()).absoluteFilePath("ZONARI.INI")),
              qPrintable(watch.text));
     QVERIFY2(watch.text.contains(QLatin1String("Permission denied")), qPrintable(watch.text));
     // The zone was in force, and both rows on it, while the message was up.
@@ -702,10 +678,10 @@ void SettingsDialogTest::failedSaveStillAppliesAndSaysWhy() {
     QVERIFY(!dialog.discarded());
     QCOMPARE(session.state.zoneCode, 2);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=2"));
-    QCOMPARE(fileBytes(), DefaultFile);
+    QCOMPARE(settingsFileBytes(), DefaultFile);
 }
 
-void SettingsDialogTest::unwritableFileIsReportedWithTheSystemsReason() {
+void TstSettingsDialog::unwritableFileIsReportedWithTheSystemsReason() {
     Session session;
     // Even the superuser cannot write a file where a folder of its name stands.
     QVERIFY(QFile::remove(IniName));
@@ -727,5 +703,5 @@ void SettingsDialogTest::unwritableFileIsReportedWithTheSystemsReason() {
     QCOMPARE(session.display.rows[0].hour, QStringLiteral("14"));
 }
 
-QTEST_MAIN(SettingsDialogTest)
+QTEST_MAIN(TstSettingsDialog)
 #include "tst_settingsdialog.moc"

@@ -169,7 +169,7 @@ Q_DECLARE_METATYPE(Special)
 Q_DECLARE_METATYPE(Shared)
 Q_DECLARE_METATYPE(SaveStep)
 
-class TestSettingsFile : public QObject {
+class TstSettingsFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -218,20 +218,20 @@ private:
     int socket_ = -1;
 };
 
-void TestSettingsFile::initTestCase() {
+void TstSettingsFile::initTestCase() {
     struct sigaction action {};
     action.sa_handler = &watchdogFired;
     QCOMPARE(::sigaction(SIGALRM, &action, nullptr), 0);
 }
 
-void TestSettingsFile::init() {
+void TstSettingsFile::init() {
     folder_ = std::make_unique<CaseFolder>();
     QVERIFY(folder_->ok());
     allowed_ = {SettingsFileName};
     ::alarm(WatchdogSeconds);
 }
 
-void TestSettingsFile::cleanup() {
+void TstSettingsFile::cleanup() {
     ::alarm(0);
     setSettingsWriter(nullptr);
     if (socket_ >= 0)
@@ -246,7 +246,7 @@ void TestSettingsFile::cleanup() {
         QVERIFY2(allowed_.contains(name), qPrintable("left behind: " + name));
 }
 
-void TestSettingsFile::readItems_data() {
+void TstSettingsFile::readItems_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("items"); // in order, up to the read failure
 
@@ -302,7 +302,7 @@ void TestSettingsFile::readItems_data() {
     QTest::newRow("quoted quote alone") << QByteArray("\"\"\"\"\r\n") << QByteArrayList{"\""};
 }
 
-void TestSettingsFile::readItems() {
+void TstSettingsFile::readItems() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, items);
     SettingsText text{bytes};
@@ -318,7 +318,7 @@ void TestSettingsFile::readItems() {
 
 // Where the read stopped at its bound, an item that runs to the end of what
 // was read is not whole and fails; the same bytes as a whole file give it.
-void TestSettingsFile::itemCutByTheBoundFails() {
+void TstSettingsFile::itemCutByTheBoundFails() {
     SettingsText whole{"a\r\nbcd"};
     SettingsText cut{"a\r\nbcd", 0, true};
     QCOMPARE(ReadSettingsItem(whole), std::optional<QByteArray>("a"));
@@ -327,7 +327,7 @@ void TestSettingsFile::itemCutByTheBoundFails() {
     QCOMPARE(ReadSettingsItem(cut), std::nullopt);
 }
 
-void TestSettingsFile::readSettings_data() {
+void TstSettingsFile::readSettings_data() {
     QTest::addColumn<bool>("present");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<Fields>("fields");
@@ -485,7 +485,7 @@ void TestSettingsFile::readSettings_data() {
     repair("every byte value", everyByte.repeated(4));
 }
 
-void TestSettingsFile::readSettings() {
+void TstSettingsFile::readSettings() {
     QFETCH(bool, present);
     QFETCH(QByteArray, before);
     QFETCH(Fields, fields);
@@ -496,14 +496,14 @@ void TestSettingsFile::readSettings() {
     QCOMPARE(contents(), after);
 }
 
-void TestSettingsFile::defaultFileIsExact() {
+void TstSettingsFile::defaultFileIsExact() {
     QVERIFY(put(QByteArray(500, 'x')));
     QVERIFY(WriteDefaultSettings());
     QCOMPARE(contents().size(), 76);
     QCOMPARE(contents(), DefaultFile);
 }
 
-void TestSettingsFile::writeSettingsLayout() {
+void TstSettingsFile::writeSettingsLayout() {
     QVERIFY(put(DefaultFile + QByteArray(500, 'x')));
     AppState state;
     state.zoneLine = "Zone=-5";
@@ -518,7 +518,7 @@ void TestSettingsFile::writeSettingsLayout() {
                                     "[Default Cities]\r\nZ\xC3\xBCrich\r\nNew York City\r\n"));
 }
 
-void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded_data() {
+void TstSettingsFile::writeSettingsQuotesOnlyWhenNeeded_data() {
     QTest::addColumn<QString>("city");
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("plain") << "London" << QByteArray("London");
@@ -534,7 +534,7 @@ void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded_data() {
         << "Rome \"Eternal\", Italy" << QByteArray("\"Rome \"\"Eternal\"\", Italy\"");
 }
 
-void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded() {
+void TstSettingsFile::writeSettingsQuotesOnlyWhenNeeded() {
     QFETCH(QString, city);
     QFETCH(QByteArray, line);
     AppState state;
@@ -547,7 +547,7 @@ void TestSettingsFile::writeSettingsQuotesOnlyWhenNeeded() {
     QCOMPARE(readFields().defaultCity1, city);
 }
 
-void TestSettingsFile::writtenFileReadsBack() {
+void TstSettingsFile::writtenFileReadsBack() {
     AppState state;
     state.zoneCode = -9;
     state.zoneLine = "Zone=-9";
@@ -558,7 +558,7 @@ void TestSettingsFile::writtenFileReadsBack() {
     QCOMPARE(readFields(), (Fields{-9, "Zone=-9", "24h", u"S\u00E3o Paulo"_s, "Washington, DC"}));
 }
 
-void TestSettingsFile::specialFileIsNeverTouched_data() {
+void TstSettingsFile::specialFileIsNeverTouched_data() {
     QTest::addColumn<Special>("special");
     QTest::newRow("folder") << Special::Folder;
     QTest::newRow("FIFO") << Special::Fifo;
@@ -571,7 +571,7 @@ void TestSettingsFile::specialFileIsNeverTouched_data() {
     QTest::newRow("link to itself") << Special::Loop;
 }
 
-void TestSettingsFile::specialFileIsNeverTouched() {
+void TstSettingsFile::specialFileIsNeverTouched() {
     QFETCH(Special, special);
     switch (special) {
     case Special::Folder:
@@ -642,7 +642,7 @@ void TestSettingsFile::specialFileIsNeverTouched() {
 
 // A user who keeps the file elsewhere and links to it keeps the link; the
 // content, and the writer's temporary file, go to the real file's folder.
-void TestSettingsFile::linkToSettingsFileStaysLink() {
+void TstSettingsFile::linkToSettingsFileStaysLink() {
     allowed_ << "store";
     QVERIFY(QDir().mkdir("store"));
     const QByteArray own = fileWith("Zone=-9", "Tokyo", "Cairo", "24h");
@@ -669,7 +669,7 @@ void TestSettingsFile::linkToSettingsFileStaysLink() {
 // What a link leads to is written only when start-up read it as the
 // settings: never a file of some other kind, nor one the link was turned to
 // while Zonari ran.
-void TestSettingsFile::linkToOtherFileIsNeverWritten_data() {
+void TstSettingsFile::linkToOtherFileIsNeverWritten_data() {
     QTest::addColumn<QByteArray>("target");   // what the link leads to at start-up
     QTest::addColumn<QByteArray>("turnedTo"); // empty: the link stays as it was
     QTest::newRow("notes") << QByteArray("notes\r\n") << QByteArray();
@@ -683,7 +683,7 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten_data() {
         << fileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
 }
 
-void TestSettingsFile::linkToOtherFileIsNeverWritten() {
+void TstSettingsFile::linkToOtherFileIsNeverWritten() {
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, turnedTo);
     allowed_ << "home";
@@ -718,7 +718,7 @@ void TestSettingsFile::linkToOtherFileIsNeverWritten() {
 
 // A start-up that found the file but could not open it (here: no descriptor
 // left) never saves the default cities over the user's own.
-void TestSettingsFile::unreadFileIsNeverWrittenOver() {
+void TstSettingsFile::unreadFileIsNeverWrittenOver() {
     const QByteArray own = fileWith("Zone=-9", "Tokyo", "Cairo", "24h");
     QVERIFY(put(own));
     AppState state;
@@ -754,7 +754,7 @@ void TestSettingsFile::unreadFileIsNeverWrittenOver() {
 }
 
 // The user's cities may lie past what start-up reads: OK says why it keeps the file.
-void TestSettingsFile::tooLongFileIsNeverWrittenOver() {
+void TstSettingsFile::tooLongFileIsNeverWrittenOver() {
     const QByteArray own = lines({"[General Settings]", "Zone=-9", "24h", QByteArray(5 << 20, ' '),
                                   "[Default Cities]", "Tokyo", "Cairo"});
     QVERIFY(put(own));
@@ -767,7 +767,7 @@ void TestSettingsFile::tooLongFileIsNeverWrittenOver() {
     QVERIFY(contents() == own);
 }
 
-void TestSettingsFile::permissions_data() {
+void TstSettingsFile::permissions_data() {
     QTest::addColumn<QByteArray>("before"); // null: no file
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode");
@@ -793,7 +793,7 @@ void TestSettingsFile::permissions_data() {
         << good << 0644 << 0 << Defaults << good << false;
 }
 
-void TestSettingsFile::permissions() {
+void TstSettingsFile::permissions() {
     QFETCH(QByteArray, before);
     QFETCH(int, fileMode);
     QFETCH(int, folderMode);
@@ -836,7 +836,7 @@ void TestSettingsFile::permissions() {
     }
 }
 
-void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
+void TstSettingsFile::injectedWriteFailureKeepsOldFile() {
     const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(put(old));
     setSettingsWriter([](int fd, const QByteArray& bytes) {
@@ -861,13 +861,13 @@ void TestSettingsFile::injectedWriteFailureKeepsOldFile() {
 // system refuse the bytes as a full disk would. The limit lies past the first
 // bytes old and new settings share, so a write in place (the hard-linked
 // file) takes some of the new bytes before it stops short.
-void TestSettingsFile::fileSizeLimitKeepsOldFile_data() {
+void TstSettingsFile::fileSizeLimitKeepsOldFile_data() {
     QTest::addColumn<bool>("hardLinked");
     QTest::newRow("by rename") << false;
     QTest::newRow("in place, hard-linked") << true;
 }
 
-void TestSettingsFile::fileSizeLimitKeepsOldFile() {
+void TstSettingsFile::fileSizeLimitKeepsOldFile() {
     QFETCH(bool, hardLinked);
     const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(put(old));
@@ -895,7 +895,7 @@ void TestSettingsFile::fileSizeLimitKeepsOldFile() {
 // A save keeps the file as the user set it up: its owner, group and mode,
 // and every name it has. Where a new file cannot keep them, the old one is
 // rewritten in place; where that cannot be done safely either, nothing changes.
-void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks_data() {
+void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks_data() {
     QTest::addColumn<Shared>("shared");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("sameInode"); // written in place
@@ -912,7 +912,7 @@ void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks_data() {
         << Shared::LinkToFileInReadOnlyFolder << true << true;
 }
 
-void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
+void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
     QFETCH(Shared, shared);
     QFETCH(bool, saved);
     QFETCH(bool, sameInode);
@@ -1004,7 +1004,7 @@ void TestSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
 // (a hard-linked one, whose longer old text outlasts the write until the cut).
 // Killed between naming its whole temporary and renaming it, it leaves that
 // temporary, which the next save removes.
-void TestSettingsFile::crashLeavesOldOrNewFile_data() {
+void TstSettingsFile::crashLeavesOldOrNewFile_data() {
     QTest::addColumn<SaveStep>("step");
     QTest::addColumn<bool>("hardLinked");
     QTest::addColumn<bool>("viaWriter"); // killed by the byte writer, half way through
@@ -1023,7 +1023,7 @@ void TestSettingsFile::crashLeavesOldOrNewFile_data() {
     row("in place: cut", SaveStep::InPlaceCut, true);
 }
 
-void TestSettingsFile::crashLeavesOldOrNewFile() {
+void TstSettingsFile::crashLeavesOldOrNewFile() {
     QFETCH(SaveStep, step);
     QFETCH(bool, hardLinked);
     QFETCH(bool, viaWriter);
@@ -1082,7 +1082,7 @@ void TestSettingsFile::crashLeavesOldOrNewFile() {
 
 // What only looks like a leftover temporary is the user's own and stays:
 // another text under such a name, and one a running save still holds.
-void TestSettingsFile::ownFilesLikeTemporariesStay() {
+void TstSettingsFile::ownFilesLikeTemporariesStay() {
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
     const QByteArray notes = "my notes\r\n";
     QVERIFY(put(notes, ".zonari-abc123"));
@@ -1108,13 +1108,13 @@ void TestSettingsFile::ownFilesLikeTemporariesStay() {
 // save goes to the file read at start-up or is refused, and the private file
 // is never touched, not even when it holds settings as a Zonari saves them
 // (such a file is taken for another Zonari's save only where start-up read).
-void TestSettingsFile::swappedFolderNeverRedirectsSave_data() {
+void TstSettingsFile::swappedFolderNeverRedirectsSave_data() {
     QTest::addColumn<QByteArray>("secret");
     QTest::newRow("notes of the user's own") << QByteArray("my own notes\r\n");
     QTest::newRow("settings of another Zonari") << DefaultFile;
 }
 
-void TestSettingsFile::swappedFolderNeverRedirectsSave() {
+void TstSettingsFile::swappedFolderNeverRedirectsSave() {
     QFETCH(QByteArray, secret);
     allowed_ << "public"
              << "private";
@@ -1166,7 +1166,7 @@ void TestSettingsFile::swappedFolderNeverRedirectsSave() {
 }
 
 // Two Zonaris started on one linked file: each saves over what the other saved.
-void TestSettingsFile::linkedFileSavedByAnotherInstance() {
+void TstSettingsFile::linkedFileSavedByAnotherInstance() {
     allowed_ << "store";
     QVERIFY(QDir().mkdir("store"));
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "store/real.ini"));
@@ -1187,7 +1187,7 @@ void TestSettingsFile::linkedFileSavedByAnotherInstance() {
 
 // A relative link still leads to the very file after the working folder was
 // renamed under the running program.
-void TestSettingsFile::linkStillLeadingToTheFileIsSaved() {
+void TstSettingsFile::linkStillLeadingToTheFileIsSaved() {
     allowed_ << "renamed";
     QVERIFY(QDir().mkpath("work/store"));
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "work/store/real.ini"));
@@ -1205,7 +1205,7 @@ void TestSettingsFile::linkStillLeadingToTheFileIsSaved() {
 
 // In a working folder whose path is longer than the system can give whole,
 // a refusal still names the file a link leads to, by its last part.
-void TestSettingsFile::longPathNamedByLastPart() {
+void TstSettingsFile::longPathNamedByLastPart() {
     allowed_ << "deep";
     const QByteArray part(200, 'p');
     QCOMPARE(::mkdir("deep", 0700), 0);
@@ -1235,7 +1235,7 @@ void TestSettingsFile::longPathNamedByLastPart() {
 }
 
 // The temporary's name fits the system's name limit whatever the target is called.
-void TestSettingsFile::longTargetNameSaves() {
+void TstSettingsFile::longTargetNameSaves() {
     const QByteArray name(250, 'n');
     allowed_ << QString::fromLatin1(name);
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), QString::fromLatin1(name)));
@@ -1250,7 +1250,7 @@ void TestSettingsFile::longTargetNameSaves() {
 
 // Half a surrogate pair in a UTF-16 file reads, and saves, as the
 // replacement character, never as a question mark that reads as text.
-void TestSettingsFile::loneSurrogateSavedAsReplacement() {
+void TstSettingsFile::loneSurrogateSavedAsReplacement() {
     QByteArray bytes = utf16(fileWith("Zone=1", "Oslo", "Rome"), false);
     bytes.insert(bytes.indexOf(QByteArray("O\0s\0", 4)) + 2, QByteArray("\x00\xD8", 2));
     QVERIFY(put(bytes));
@@ -1261,5 +1261,5 @@ void TestSettingsFile::loneSurrogateSavedAsReplacement() {
     QVERIFY(contents().contains("O\xEF\xBF\xBDslo\r\n"));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFile)
+QTEST_GUILESS_MAIN(TstSettingsFile)
 #include "tst_settingsfile.moc"

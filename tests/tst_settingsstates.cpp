@@ -270,10 +270,6 @@ extern "C" void watchdogFired(int) {
     ::_exit(1);
 }
 
-TimeSample fixedTime() {
-    return TimeSample{u"14:05:09"_s, LocaleClock{}};
-}
-
 // Help never starts a real viewer here.
 HelpLauncher inertHelp() {
     return {[](const QString&) { return QString(); },

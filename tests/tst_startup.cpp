@@ -137,8 +137,7 @@ void TstStartup::noSettingsFileStartsWithDefaults() {
     p.zonari->Main(QString());
     QFile file(QStringLiteral("ZONARI.INI"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
-                                        "[Default Cities]\r\nLondon\r\nNew York City\r\n"));
+    QCOMPARE(file.readAll(), DefaultFile);
     QCOMPARE(p.state.zoneCode, 0);
     QCOMPARE(p.entry("mnu2")->text(), QStringLiteral("Change London"));
     QCOMPARE(p.entry("mnu3")->text(), QStringLiteral("Change New York City"));

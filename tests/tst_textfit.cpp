@@ -5,6 +5,7 @@
 #include "engine/citytable.h"
 #include "engine/clockengine.h"
 #include "engine/localtime.h"
+#include "tests/fixtures.h"
 #include "ui/aboutbox.h"
 #include "ui/appfont.h"
 #include "ui/citypicker.h"
@@ -174,10 +175,6 @@ QStringList minutesTexts() {
     return minutes;
 }
 
-TimeSample fixedTime() {
-    return TimeSample{QStringLiteral("14:05:09")};
-}
-
 // The picker with the engine and the main window it writes into.
 struct PickerRun {
     AppState state;
@@ -200,7 +197,7 @@ struct PickerRun {
 
 } // namespace
 
-class TestTextFit : public QObject {
+class TstTextFit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -224,7 +221,7 @@ private slots:
     void timeColumnsWidenJustEnough();
 };
 
-void TestTextFit::facesAreTheProgramsOwn_data() {
+void TstTextFit::facesAreTheProgramsOwn_data() {
     QTest::addColumn<qreal>("pointSize");
     QTest::addColumn<bool>("bold");
     QTest::newRow("8.25 pt bold") << 8.25 << true;
@@ -236,7 +233,7 @@ void TestTextFit::facesAreTheProgramsOwn_data() {
 // Every box was measured for Liberation Sans where "MS Sans Serif" is missing;
 // any other face found in their place (DejaVu Sans is far wider) would make
 // the dialogs widen themselves out of their drawn shape.
-void TestTextFit::facesAreTheProgramsOwn() {
+void TstTextFit::facesAreTheProgramsOwn() {
     QFETCH(qreal, pointSize);
     QFETCH(bool, bold);
     const QFontInfo face(appFont(pointSize, bold));
@@ -248,7 +245,7 @@ void TestTextFit::facesAreTheProgramsOwn() {
     QCOMPARE(face.bold(), bold);
 }
 
-void TestTextFit::mainWindowRowsHoldEveryText_data() {
+void TstTextFit::mainWindowRowsHoldEveryText_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("texts");
     for (const char* city : {"city1", "city2"})
@@ -261,7 +258,7 @@ void TestTextFit::mainWindowRowsHoldEveryText_data() {
         QTest::newRow(minutes) << minutes << minutesTexts();
 }
 
-void TestTextFit::mainWindowRowsHoldEveryText() {
+void TstTextFit::mainWindowRowsHoldEveryText() {
     QFETCH(QString, label);
     QFETCH(QStringList, texts);
 
@@ -275,7 +272,7 @@ void TestTextFit::mainWindowRowsHoldEveryText() {
     }
 }
 
-void TestTextFit::pickerFixedTextsFit() {
+void TstTextFit::pickerFixedTextsFit() {
     PickerRun run;
     const QList<QPushButton*> buttons = run.picker.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 4);
@@ -287,7 +284,7 @@ void TestTextFit::pickerFixedTextsFit() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void TestTextFit::pickerListHoldsEveryNameInAColumn() {
+void TstTextFit::pickerListHoldsEveryNameInAColumn() {
     PickerRun run;
     // The list lays its columns out when it is first shown.
     run.picker.show();
@@ -324,7 +321,7 @@ void TestTextFit::pickerListHoldsEveryNameInAColumn() {
     }
 }
 
-void TestTextFit::pickerSelectionLineHoldsEveryName() {
+void TstTextFit::pickerSelectionLineHoldsEveryName() {
     PickerRun run;
     auto* list = run.child<QListWidget>("lstBox");
     auto* selected = run.child<QLabel>("lblSelected");
@@ -345,7 +342,7 @@ void TestTextFit::pickerSelectionLineHoldsEveryName() {
 // However far the list grew, the row of buttons under it spans it as drawn:
 // four buttons of one width (to a pixel) with the drawn gaps between them,
 // "&<<" from the list's left edge, "&>>" to its right one.
-void TestTextFit::pickerButtonsSpanTheList() {
+void TstTextFit::pickerButtonsSpanTheList() {
     PickerRun run;
     const auto* list = run.child<QListWidget>("lstBox");
     QList<const QPushButton*> row;
@@ -360,7 +357,7 @@ void TestTextFit::pickerButtonsSpanTheList() {
     }
 }
 
-void TestTextFit::aboutBoxTextsFit() {
+void TstTextFit::aboutBoxTextsFit() {
     if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1 && !inWiderFace())
         QSKIP("tst_aboutbox holds the About box's texts at the ordinary scale");
     QWidget mainWindow;
@@ -399,11 +396,11 @@ QList<QFrame*> rules(const QWidget& window) {
 
 } // namespace
 
-void TestTextFit::settingsDialogLinesUp_data() {
+void TstTextFit::settingsDialogLinesUp_data() {
     addStyles();
 }
 
-void TestTextFit::settingsDialogLinesUp() {
+void TstTextFit::settingsDialogLinesUp() {
     QFETCH(QString, style);
     const StyleInUse inUse(style);
     AppState state;
@@ -440,11 +437,11 @@ void TestTextFit::settingsDialogLinesUp() {
     QCOMPARE(end(zones), end(hint));
 }
 
-void TestTextFit::aboutBoxLinesUp_data() {
+void TstTextFit::aboutBoxLinesUp_data() {
     addStyles();
 }
 
-void TestTextFit::aboutBoxLinesUp() {
+void TstTextFit::aboutBoxLinesUp() {
     QFETCH(QString, style);
     const StyleInUse inUse(style);
     QWidget mainWindow;
@@ -460,7 +457,7 @@ void TestTextFit::aboutBoxLinesUp() {
     QVERIFY(box.findChild<QPushButton*>(QStringLiteral("cmdOk"))->y() > lower);
 }
 
-void TestTextFit::everyTextFitsInAWiderFace() {
+void TstTextFit::everyTextFitsInAWiderFace() {
     if (inWiderFace())
         QSKIP("already running in the wider face");
     for (const char* suffix : {".ttf", "-Bold.ttf"}) {
@@ -474,7 +471,7 @@ void TestTextFit::everyTextFitsInAWiderFace() {
     for (const char* ran :
          {"pickerListHoldsEveryNameInAColumn()", "pickerButtonsSpanTheList()",
           "settingsDialogLinesUp(Fusion)", "aboutBoxLinesUp(Fusion)", "aboutBoxTextsFit()"})
-        QVERIFY2(output.contains(QByteArray("PASS   : TestTextFit::") + ran), output.constData());
+        QVERIFY2(output.contains(QByteArray("PASS   : TstTextFit::") + ran), output.constData());
 }
 
 namespace {
@@ -525,7 +522,7 @@ QString dayFault(const QString& locale, const QList<TimeSample>& day) {
 
 } // namespace
 
-void TestTextFit::timesFitInEveryLocale_data() {
+void TstTextFit::timesFitInEveryLocale_data() {
     QTest::addColumn<QStringList>("faces"); // none: the faces in sight
     if (qEnvironmentVariableIsSet(FaceSetVariable) || inWiderFace()) {
         QTest::newRow("faces in sight") << QStringList();
@@ -544,13 +541,13 @@ void TestTextFit::timesFitInEveryLocale_data() {
 // Under ja_JP a row once read "14時0" and half an "8": the minutes box was
 // drawn for ":08". Each locale's day runs in a window of its own, as a user
 // of that locale starts one.
-void TestTextFit::timesFitInEveryLocale() {
+void TstTextFit::timesFitInEveryLocale() {
     QFETCH(QStringList, faces);
     if (!faces.isEmpty()) {
         const QByteArray output = runInFaces(faces, {QStringLiteral("timesFitInEveryLocale")},
                                              QLatin1String(FaceSetVariable));
         if (!QTest::currentTestFailed())
-            QVERIFY2(output.contains("PASS   : TestTextFit::timesFitInEveryLocale(faces in sight)"),
+            QVERIFY2(output.contains("PASS   : TstTextFit::timesFitInEveryLocale(faces in sight)"),
                      output.constData());
         return;
     }
@@ -572,7 +569,7 @@ void TestTextFit::timesFitInEveryLocale() {
                                               .arg(faults.mid(0, 20).join(u'\n'))));
 }
 
-void TestTextFit::timeColumnsWidenJustEnough_data() {
+void TstTextFit::timeColumnsWidenJustEnough_data() {
     QTest::addColumn<QString>("time");
     QTest::addColumn<bool>("fits"); // in the boxes as drawn
     QTest::newRow("24-hour, colon") << "14:05:09" << true;
@@ -585,7 +582,7 @@ void TestTextFit::timeColumnsWidenJustEnough_data() {
 // Where the times fit, every label keeps its drawn place; where they do not,
 // only the minutes column widens, as far as its widest minute needs, and the
 // window with it.
-void TestTextFit::timeColumnsWidenJustEnough() {
+void TstTextFit::timeColumnsWidenJustEnough() {
     QFETCH(QString, time);
     QFETCH(bool, fits);
     AppState state;
@@ -616,5 +613,5 @@ void TestTextFit::timeColumnsWidenJustEnough() {
     QCOMPARE(window.width(), window.centralWidget()->width());
 }
 
-QTEST_MAIN(TestTextFit)
+QTEST_MAIN(TstTextFit)
 #include "tst_textfit.moc"

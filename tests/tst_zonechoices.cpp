@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTest>
 
-class TestZoneChoices : public QObject {
+class TstZoneChoices : public QObject {
     Q_OBJECT
 
 private slots:
@@ -21,7 +21,7 @@ private slots:
 
 // Every zone line is the code in plain decimal, and no label, code or line
 // repeats: the settings dialog and the settings file rely on both.
-void TestZoneChoices::tableKeepsItsInvariants() {
+void TstZoneChoices::tableKeepsItsInvariants() {
     QSet<QString> labels;
     QSet<int> codes;
     QSet<QString> lines;
@@ -48,7 +48,7 @@ void TestZoneChoices::tableKeepsItsInvariants() {
                            }));
 }
 
-void TestZoneChoices::zoneCodeFromLine_data() {
+void TstZoneChoices::zoneCodeFromLine_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("code");
     QTest::newRow("Zone=-9") << "Zone=-9" << -9;
@@ -73,13 +73,13 @@ void TestZoneChoices::zoneCodeFromLine_data() {
     QTest::newRow("empty") << "" << 0;
 }
 
-void TestZoneChoices::zoneCodeFromLine() {
+void TstZoneChoices::zoneCodeFromLine() {
     QFETCH(QString, line);
     QFETCH(int, code);
     QCOMPARE(ZoneCodeFromLine(line), code);
 }
 
-void TestZoneChoices::labelForCode_data() {
+void TstZoneChoices::labelForCode_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("label"); // null: none
     QTest::newRow("-9 is labelled +9") << -9 << "GMT +9";
@@ -91,7 +91,7 @@ void TestZoneChoices::labelForCode_data() {
     QTest::newRow("-3 outside") << -3 << QString();
 }
 
-void TestZoneChoices::labelForCode() {
+void TstZoneChoices::labelForCode() {
     QFETCH(int, code);
     QFETCH(QString, label);
     const std::optional<QString> found = LabelForCode(code);
@@ -100,7 +100,7 @@ void TestZoneChoices::labelForCode() {
         QCOMPARE(*found, label);
 }
 
-void TestZoneChoices::choiceForLabel_data() {
+void TstZoneChoices::choiceForLabel_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("code");
@@ -115,7 +115,7 @@ void TestZoneChoices::choiceForLabel_data() {
     QTest::newRow("a zone line") << "Zone=1" << false << 0 << "";
 }
 
-void TestZoneChoices::choiceForLabel() {
+void TstZoneChoices::choiceForLabel() {
     QFETCH(QString, label);
     QFETCH(bool, found);
     QFETCH(int, code);
@@ -129,5 +129,5 @@ void TestZoneChoices::choiceForLabel() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestZoneChoices)
+QTEST_GUILESS_MAIN(TstZoneChoices)
 #include "tst_zonechoices.moc"
