@@ -79,7 +79,7 @@ Kind judgeItems(const QStringList& items, bool cut) {
 Kind readItems(SettingsText text, QStringList& items) {
     items.clear();
     while (items.size() < SettingsItemCount) {
-        qsizetype start = text.at;
+        const qsizetype start = text.at;
         const std::optional<QByteArray> item = ReadSettingsItem(text);
         if (item) {
             items.append(decodeItem(*item));
@@ -87,10 +87,10 @@ Kind readItems(SettingsText text, QStringList& items) {
         }
         if (!text.tooLong || text.at < text.bytes.size())
             return Kind::Damaged;
-        // An item the bound cut off is judged by the part that was read.
-        while (start < text.bytes.size() && text.bytes[start] == ' ')
-            ++start;
-        items.append(decodeItem(text.bytes.sliced(start)));
+        // An item the bound cut off is judged by the part that was read,
+        // taken as a whole item would be (blanks before it and its quotes dropped).
+        SettingsText part{text.bytes, start, false};
+        items.append(decodeItem(ReadSettingsItem(part).value_or(QByteArray())));
         return judgeItems(items, true);
     }
     return judgeItems(items, false);

@@ -442,18 +442,27 @@ void TstSettingsFile::readSettings_data() {
                      "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
     // The bound at each place from the end of line 1's text (before its CR) to
     // past line 2: the zone line may be cut before it shows "Zone=", so no cut
-    // file is ever taken for a damaged one. In UTF-16 each step is one unit.
+    // file is ever taken for a damaged one. In UTF-16 each step is one unit. A
+    // zone line in quotes reads as what they hold, also where the bound cuts it.
     const QByteArray rest = lines({"Zone=-5", "12h", "", "[Default Cities]", "Paris", "Tokyo"});
+    const QByteArray quotedRest =
+        lines({"\"Zone=-5\"", "12h", "", "[Default Cities]", "Paris", "Tokyo"});
     for (int step = -1; step <= 11; ++step) {
-        for (const bool wide : {false, true}) {
+        for (const int variant : {0, 1, 2}) {
+            const bool wide = variant == 1;
+            const bool quoted = variant == 2;
+            if (quoted && step < 3)
+                continue; // the bound before line 2: as without quotes
             const qsizetype unit = wide ? 2 : 1;
             const qsizetype mark = wide ? 2 : 0;
             const qsizetype headingChars = (MaxSettingsFileBytes - mark) / unit - step;
-            const QByteArray text = "[" + QByteArray(headingChars - 2, 'x') + "]\r\n" + rest;
-            QTest::newRow(qPrintable(QStringLiteral("bound %1 %2 after line 1's text, %3")
+            const QByteArray text =
+                "[" + QByteArray(headingChars - 2, 'x') + "]\r\n" + (quoted ? quotedRest : rest);
+            QTest::newRow(qPrintable(QStringLiteral("bound %1 %2 after line 1's text, %3%4")
                                          .arg(step)
                                          .arg(wide ? "units" : "bytes")
-                                         .arg(wide ? "UTF-16" : "UTF-8")))
+                                         .arg(wide ? "UTF-16" : "UTF-8")
+                                         .arg(quoted ? ", zone line in quotes" : "")))
                 << true << (wide ? utf16(text, false) : text) << Defaults
                 << (wide ? utf16(text, false) : text);
         }
