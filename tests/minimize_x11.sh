@@ -36,8 +36,10 @@ start_xvfb 1280x1024x24
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 mkdir -p "$scratch/runtime" "$scratch/work"
 chmod 700 "$scratch/runtime"
-start_wm "$wm"
+# The bus first: xfwm4 talks to its settings over D-Bus as it starts, and
+# without one it would launch a bus of its own, outside the run.
 session_bus
+start_wm "$wm"
 echo "Xvfb (pid $xvfb) on $DISPLAY with $wm"
 
 (cd "$scratch/work" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
