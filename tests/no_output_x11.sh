@@ -13,7 +13,7 @@ zonari=${1:?usage: no_output_x11.sh ZONARI-BINARY}
 
 missing=""
 for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
-    xrandr:x11-xserver-utils; do
+    xrandr:x11-xserver-utils dbus-daemon:dbus-daemon; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
 done
 if [ -n "$missing" ]; then
@@ -28,6 +28,7 @@ logs="zonari.log openbox.log"
 
 start_xvfb 1280x1024x24
 start_openbox
+session_bus
 
 # Xvfb's output is named "screen"; the first switch may come before RandR is
 # ready to take it.

@@ -9,7 +9,16 @@
 scratch=$(mktemp -d)
 pids=""
 cleanup() {
+    status=$?
     trap - EXIT INT TERM
+    # A bus the program launched itself (Qt through dbus-launch, where no bus
+    # was given) is outside the bookkeeping and leaves its address under
+    # ~/.dbus for the next run on the same display number.
+    if [ -f "$scratch/xvfb-started" ] && [ -n "$(find "$HOME/.dbus/session-bus" \
+        -name "*-${DISPLAY#:}" -newer "$scratch/xvfb-started" 2>/dev/null)" ]; then
+        echo "FAIL: a D-Bus session bus was launched on $DISPLAY outside the run" >&2
+        status=1
+    fi
     for pid in $pids; do
         kill "$pid" 2>/dev/null
     done
@@ -21,6 +30,7 @@ cleanup() {
     # folder they may still write to.
     sleep 0.2
     rm -rf "$scratch"
+    exit "$status"
 }
 trap cleanup EXIT
 trap 'echo "FAIL: interrupted or out of time" >&2; exit 1' INT TERM
@@ -109,6 +119,7 @@ start_xvfb() {
     }
     DISPLAY=:$(cat "$scratch/display")
     export DISPLAY
+    touch "$scratch/xvfb-started"
 }
 
 # Starts a window manager with its defaults, not the user's configuration,
