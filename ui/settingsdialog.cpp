@@ -220,11 +220,12 @@ void SettingsDialog::fillZoneList() {
     cmbTimezone_->addItems(zoneLabels());
 }
 
-// Up and Down in the closed list change the zone, and Qt (6.4) tells a screen
+// Up and Down in the closed list change the zone, and Qt 6.4 tells a screen
 // reader only that the list's name changed, which Orca drops as noise for a
 // drop-down list: the user would press OK on a zone never heard. The zone the
 // list moved to is told as its current item, as the open list tells each
-// item it moves to.
+// item it moves to. (Qt 6.8 with Orca 48 reads the change by itself; there
+// the item told here is what the reader says instead, once.)
 void SettingsDialog::presentZone(int index) {
     if (!cmbTimezone_->hasFocus() || cmbTimezone_->view()->isVisible() || index < 0)
         return;
