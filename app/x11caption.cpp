@@ -14,27 +14,29 @@
 
 // A minimized Zonari changes its caption every five seconds all day, so what
 // one change costs is most of what it costs at all. Through Qt's X11
-// platform (seen with Qt 6.4 and 6.8) one change is three property writes:
-// the icon text and _NET_WM_NAME through xcb, then WM_NAME through Xlib,
-// whose buffer Qt's own flush does not push out; it goes out only with the
-// next request of anyone in the process, often a millisecond later, after
-// the first notifications have woken the program. Each write comes back to
-// the window as a property notification, and the window manager answers
-// each batch it sees with its _NET_WM_VISIBLE_NAME and _NET_WM_VISIBLE_ICON_NAME:
-// seven notifications in three or four batches, each batch waking Qt's
-// reader thread and then the main thread.
+// platform (Qt 6.4 on Debian 12 and 6.8 on Debian 13 alike) one change is
+// three property writes: the icon text and _NET_WM_NAME through xcb, then
+// WM_NAME through Xlib, whose buffer Qt's own flush does not push out; it
+// goes out only with the next request of anyone in the process, often a
+// millisecond later, after the first notifications have woken the program.
+// Each write comes back to the window as a property notification, and the
+// window manager answers each batch it sees (openbox with
+// _NET_WM_VISIBLE_NAME and _NET_WM_VISIBLE_ICON_NAME): seven notifications
+// in three or four batches, each batch waking Qt's reader thread and then
+// the main thread.
 //
 // So the change runs with the server grabbed and the window's own
 // property-change events deselected:
 //   grab, deselect, [Qt's three writes], select again, ungrab, flush.
-// The next xcb request after Xlib's write (the reselection) makes Xlib hand
-// its buffer over first, so WM_NAME goes out with the rest. The grab makes
-// the whole run one step for the server: no other client's request is
-// carried out in between, so no notification but those of Zonari's own
-// writes can be lost: a window manager changing WM_STATE (minimizing or
-// restoring) waits until the window listens again, and Qt hears it as
-// always. The window manager's own answers come after the reselection, so
-// Qt hears those as before; they now come once, for one batch.
+// The reselection is an xcb request, so Xlib hands its buffer over first and
+// WM_NAME goes out before it, inside the grab. The grab makes the whole run
+// one step for the server: no other client's request is carried out in
+// between, so nothing but the notifications of Zonari's own three writes is
+// lost. A window manager minimizing or restoring the window meanwhile waits
+// until the window listens again, and Qt hears its WM_STATE as always
+// (tests/minimize_x11.sh misses such a change under xfwm4 without the
+// grab). The window manager answers once, after the reselection, and Qt
+// hears that as before.
 //
 // Qt's own title is set by the change itself, so QWidget::windowTitle(), a
 // screen reader's name for the window and every later caption stay exact.
