@@ -39,8 +39,10 @@ output_off() {
 }
 within 10 output_off || fail "Xvfb's output could not be switched off"
 
-mkdir "$scratch/home"
-(cd "$scratch/home" && exec env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$zonari") \
+mkdir "$scratch/home" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+(cd "$scratch/home" && exec env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$scratch/runtime" \
+    "$zonari") \
     >"$scratch/zonari.log" 2>&1 &
 started $!
 
