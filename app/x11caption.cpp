@@ -33,10 +33,10 @@
 // one step for the server: no other client's request is carried out in
 // between, so nothing but the notifications of Zonari's own three writes is
 // lost. A window manager minimizing or restoring the window meanwhile waits
-// until the window listens again, and Qt hears its WM_STATE as always
-// (tests/minimize_x11.sh misses such a change under xfwm4 without the
-// grab). The window manager answers once, after the reselection, and Qt
-// hears that as before.
+// until the window listens again, and Qt hears its WM_STATE as always;
+// without the grab such a change would be lost whenever it fell into those
+// few microseconds. The window manager answers once, after the
+// reselection, and Qt hears that as before.
 //
 // Qt's own title is set by the change itself, so QWidget::windowTitle(), a
 // screen reader's name for the window and every later caption stay exact.
