@@ -5,6 +5,7 @@
 
 #include <langinfo.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -35,9 +36,9 @@ const char* langInfo(nl_item item, locale_t loc) {
 }
 
 // glibc hands the wide formats out through the narrow interface.
-std::wstring wideLangInfo(nl_item item, locale_t loc) {
+const wchar_t* wideLangInfo(nl_item item, locale_t loc) {
     const auto* text = reinterpret_cast<const wchar_t*>(langInfo(item, loc));
-    return text ? std::wstring(text) : std::wstring();
+    return text ? text : L"";
 }
 
 // What the locale's long-time format says of the hour, read in one pass.
@@ -48,9 +49,8 @@ struct HourFormat {
     std::optional<std::wstring> beforeHour;
 };
 
-HourFormat hourFormatOf(locale_t loc) {
+HourFormat hourFormatOf(std::wstring format, const wchar_t* twelveHourFormat) {
     HourFormat hour;
-    std::wstring format = wideLangInfo(_NL_WT_FMT, loc);
     bool opened = false;
     for (std::size_t at = 0; (at = format.find(L'%', at)) != std::wstring::npos;) {
         // A flag, a width or the O modifier of locales with their own
@@ -66,7 +66,7 @@ HourFormat hourFormatOf(locale_t loc) {
         if (!hour.beforeHour && std::wcschr(L"HIklTR", conversion))
             hour.beforeHour = format.substr(0, at);
         if (conversion == L'r' && !opened) {
-            format.replace(at, end + 1 - at, wideLangInfo(_NL_WT_FMT_AMPM, loc));
+            format.replace(at, end + 1 - at, twelveHourFormat);
             opened = true;
             continue;
         }
@@ -75,14 +75,43 @@ HourFormat hourFormatOf(locale_t loc) {
     return hour;
 }
 
+// The formats are read at every sample, so a locale switched meanwhile is
+// followed; what they say of the hour is worked out again only when their
+// text differs from the last ones this thread saw, which between two ticks
+// it never does.
+const HourFormat& hourFormatFor(locale_t loc) {
+    struct Known {
+        std::wstring format, twelveHourFormat;
+        HourFormat hour;
+    };
+    thread_local std::optional<Known> known;
+    const wchar_t* format = wideLangInfo(_NL_WT_FMT, loc);
+    const wchar_t* twelveHourFormat = wideLangInfo(_NL_WT_FMT_AMPM, loc);
+    if (!known || known->format != format || known->twelveHourFormat != twelveHourFormat)
+        known = Known{format, twelveHourFormat, hourFormatOf(format, twelveHourFormat)};
+    return known->hour;
+}
+
+// The length of a wide text in UTF-16 code units, as a QString of it has.
+qsizetype utf16Length(const wchar_t* text, std::size_t length) {
+    qsizetype units = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto code = static_cast<std::uint32_t>(text[i]);
+        units += code > 0xFFFF && code <= 0x10FFFF ? 2 : 1;
+    }
+    return units;
+}
+
 // The text before the hour is exactly the part of the format before the
 // hour's conversion, written for the same time.
 qsizetype hourPosition(const std::tm& when, const std::optional<std::wstring>& before) {
     if (!before)
         return -1;
+    if (before->empty())
+        return 0;
     wchar_t buffer[256];
     const std::size_t length = std::wcsftime(buffer, std::size(buffer), before->c_str(), &when);
-    return QString::fromWCharArray(buffer, static_cast<qsizetype>(length)).size();
+    return utf16Length(buffer, length);
 }
 
 } // namespace
@@ -94,7 +123,7 @@ TimeSample formatLocalTime(const std::tm& when, locale_t loc) {
     wchar_t buffer[256];
     const std::size_t length = std::wcsftime(buffer, std::size(buffer), L"%X", &when);
     sample.text = QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
-    const HourFormat hour = hourFormatOf(loc);
+    const HourFormat& hour = hourFormatFor(loc);
     sample.clock.known = true;
     sample.clock.twelveHour = hour.twelveHour;
     sample.clock.hourAt = hourPosition(when, hour.beforeHour);

@@ -3,6 +3,8 @@
 
 #include "engine/timetext.h"
 
+#include <array>
+
 namespace {
 
 // A digit of any script (Arabic-Indic, Persian, Devanagari, Burmese, ...),
@@ -122,7 +124,9 @@ ParsedTime ParseTimeText(const TimeSample& sample, int zoneCode) {
     // The reference zone, Central European Time, is GMT+1: a clock zoneCode
     // hours ahead of GMT is 1 - zoneCode hours behind it.
     parsed.referenceHour = hour.value + 1 - zoneCode;
-    parsed.minutesText =
-        text.at(separatorAt) + QString::number(minute.value).rightJustified(2, u'0');
+    // Built in one piece, as every tick of the day parses a time.
+    const std::array<QChar, 3> minutes{text.at(separatorAt), QChar(u'0' + minute.value / 10),
+                                       QChar(u'0' + minute.value % 10)};
+    parsed.minutesText = QString(minutes.data(), minutes.size());
     return parsed;
 }

@@ -59,6 +59,7 @@ private slots:
     void centredPosition();
     void localTimeText_data();
     void localTimeText();
+    void localTimeFollowsEachLocale();
 };
 
 void TstStartup::argumentString_data() {
@@ -206,6 +207,36 @@ void TstStartup::localTimeText() {
     QCOMPARE(sample.text, text);
     QVERIFY(sample.clock.known);
     QCOMPARE(sample.clock.twelveHour, twelveHour);
+}
+
+// The source keeps what a long-time format says of the hour between samples;
+// each locale in turn must still be read by its own format, never by the one
+// before it.
+void TstStartup::localTimeFollowsEachLocale() {
+    struct Step {
+        const char* locale;
+        bool twelveHour;
+        qsizetype hourAt;
+    };
+    // nb_NO writes "kl. " before its hour; en_US opens %r into a 12-hour time.
+    const Step steps[] = {
+        {"C", false, 0},           {"nb_NO.UTF-8", false, 4}, {"en_US.UTF-8", true, 0},
+        {"nb_NO.UTF-8", false, 4}, {"ko_KR.UTF-8", false, 0}, {"C", false, 0},
+    };
+    for (const Step& step : steps) {
+        locale_t loc = newlocale(LC_ALL_MASK, step.locale, locale_t{});
+        if (!loc)
+            QSKIP(qPrintable(
+                QStringLiteral("locale %1 not installed").arg(QLatin1String(step.locale))));
+        const TimeSample sample = formatLocalTime(at(14, 5, 9), loc);
+        freelocale(loc);
+        QVERIFY2(sample.clock.twelveHour == step.twelveHour, step.locale);
+        QVERIFY2(sample.clock.hourAt == step.hourAt,
+                 qPrintable(QStringLiteral("%1: hour at %2 in \"%3\"")
+                                .arg(QLatin1String(step.locale))
+                                .arg(sample.clock.hourAt)
+                                .arg(sample.text)));
+    }
 }
 
 void TstStartup::versionOfTheProgram() {
