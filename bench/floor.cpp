@@ -3,7 +3,8 @@
 
 // The floor Zonari is measured against: the least a Qt Widgets program of
 // Zonari's shape costs. A fixed-size main window, centred, with a menu bar of
-// three menus, two rows of city, hour and minutes in bold labels, and a
+// three menus, two rows of city, hour and minutes in bold labels (the hours
+// and minutes a size larger than the cities, as Zonari draws them), and a
 // five-second timer that reads the local time and refreshes the minutes.
 // Nothing of Zonari's own code is linked in, so whatever it costs beyond
 // this is Zonari's.
@@ -68,6 +69,10 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("Floor"));
     QFont bold = window.font();
     bold.setBold(true);
+    // Zonari's time labels are 9.75 points to its cities' 8.25: a second
+    // size of the bold face, which a program of its shape loads too.
+    QFont timeBold = bold;
+    timeBold.setPointSizeF(bold.pointSizeF() * 9.75 / 8.25);
 
     auto* client = new QWidget(&window);
     client->setFixedSize(ClientWidth, ClientHeight);
@@ -79,7 +84,7 @@ int main(int argc, char* argv[]) {
         labels[i]->setGeometry(row.left, row.top, row.width, row.height);
         labels[i]->setAlignment(row.alignment);
         labels[i]->setTextFormat(Qt::PlainText);
-        labels[i]->setFont(bold);
+        labels[i]->setFont(i % 3 == 0 ? bold : timeBold);
     }
 
     for (const char* caption : Menus)
