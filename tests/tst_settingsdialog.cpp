@@ -194,6 +194,7 @@ private slots:
     void focusIsMarked();
     void enterPressesOkOnlyWhileItHasFocus();
     void okHasTheFocusAfterALateActivation();
+    void markIsOnOkBeforeTheDialogIsActive();
 
     void failedSaveStillAppliesAndSaysWhy();
     void unwritableFileIsReportedWithTheSystemsReason();
@@ -643,6 +644,24 @@ void TstSettingsDialog::okHasTheFocusAfterALateActivation() {
     QCOMPARE(QApplication::focusWidget(), okButton(dialog));
     press(Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
+}
+
+// Closed with the focus in the zone list, the dialog reopens on OK, and the
+// mark is there from the first frame, before any window manager has made the
+// dialog active (one may take its time, or not do it at all).
+void TstSettingsDialog::markIsOnOkBeforeTheDialogIsActive() {
+    Session session;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(open(dialog));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), zoneList(dialog));
+    dialog.close();
+    QVERIFY(!dialog.isVisible());
+
+    dialog.show();
+    QCOMPARE(dialog.focusWidget(), okButton(dialog));
+    const QString fault = ringFault(dialog, *okButton(dialog), 2);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {

@@ -269,15 +269,17 @@ void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
-    ZonariDialog::showEvent(event);
     // The window system mapping the dialog again is no new opening.
-    if (event->spontaneous())
-        return;
-    selectCurrentZone();
-    // Every opening starts on OK, wherever the focus was left: a window
-    // manager that activates the dialog only after Enter has hidden it again
-    // has Qt move the hidden dialog's focus on to the zone list.
-    frmOk_->setFocus();
+    if (!event->spontaneous()) {
+        selectCurrentZone();
+        // Every opening starts on OK, wherever the focus was left: a window
+        // manager that activates the dialog only after Enter has hidden it
+        // again has Qt move the hidden dialog's focus on to the zone list.
+        frmOk_->setFocus();
+    }
+    // After the focus has moved, so that the mark goes to OK as it maps, not
+    // to the control the last opening left the focus on.
+    ZonariDialog::showEvent(event);
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {
