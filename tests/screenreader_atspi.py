@@ -417,10 +417,17 @@ class FocusEvents:
         raise Failure("no focus event for %s; the program sent %r" % (what, self.seen))
 
 
+# The X keysyms of the keys the test presses; a letter's is its own code.
+# (Asking Gdk for them would need GTK's introspection data, which nothing
+# else the test uses installs.)
+KEYSYMS = {"Tab": 0xFF09, "Return": 0xFF0D, "Up": 0xFF52, "Down": 0xFF54}
+
+
 def key(name):
     """One key pressed and released, as the keyboard sends it."""
-    from gi.repository import Atspi, Gdk
-    Atspi.generate_keyboard_event(Gdk.keyval_from_name(name), None, Atspi.KeySynthType.SYM)
+    from gi.repository import Atspi
+    keysym = KEYSYMS[name] if len(name) > 1 else ord(name)
+    Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
     time.sleep(0.1)
 
 
@@ -458,8 +465,6 @@ def check_announcements(pyatspi, program, main_nodes):
     """What a reader is told where something changes without a control of
     its own taking the focus: each page the picker turns to, as a list with
     its name and size, and each zone the closed zone list moves to."""
-    import gi
-    gi.require_version("Gdk", "3.0")
     events = FocusEvents(pyatspi)
     try:
         press(pyatspi, named(main_nodes, "menu item", "Change London")[0], opens_modal=True)
