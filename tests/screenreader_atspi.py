@@ -129,11 +129,6 @@ def start_session(servers, scratch):
         ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     display = ":" + read_line(xvfb.stdout, 15, "display from Xvfb")
-    bus = servers.start(
-        ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    address = read_line(bus.stdout, 15, "address from dbus-daemon")
-
     environment = {
         "PATH": "/usr/bin:/bin",
         "HOME": os.path.join(scratch, "home"),
@@ -141,24 +136,50 @@ def start_session(servers, scratch):
         "XDG_CONFIG_HOME": os.path.join(scratch, "home", ".config"),
         "LANG": "C.UTF-8",
         "DISPLAY": display,
-        "DBUS_SESSION_BUS_ADDRESS": address,
         "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         "NO_AT_BRIDGE": "0",
     }
     for folder in ("HOME", "XDG_RUNTIME_DIR"):
         os.makedirs(environment[folder], mode=0o700, exist_ok=True)
-    servers.start([BUS_LAUNCHER, "--launch-immediately"], env=environment,
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The bus starts what a call names and nobody serves yet in the
+    # environment it was given: with the test's own, such a server stays in
+    # this session (its display, its folders), never in the caller's.
+    bus = servers.start(
+        ["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=environment,
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    environment["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout, 15,
+                                                        "address from dbus-daemon")
+    launcher = servers.start([BUS_LAUNCHER, "--launch-immediately"], env=environment,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def session_call(*arguments):
+        return subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", *arguments], env=environment,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+
+    # A call to the accessibility bus's name before the launcher holds it
+    # has the session bus start a second launcher for it; the one that loses
+    # the name leaves, and with it the bus its programs were given. Only a
+    # question that starts nothing is asked until the launcher holds it.
+    def launcher_holds_name():
+        check(launcher.poll() is None, "the accessibility bus launcher ended (%s)" %
+              launcher.returncode)
+        reply = session_call("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+        return reply.returncode == 0 and reply.stdout.split() == [b"boolean", b"true"]
+    wait_for("the accessibility bus launcher", launcher_holds_name, 30)
+
     # A program asks for the accessibility bus once, at start: one started
     # before the launcher answers would never join it.
     def a11y_address():
-        reply = subprocess.run(
-            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
-             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=environment,
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=5)
+        reply = session_call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
         return reply.returncode == 0 and reply.stdout.decode().strip()
     a11y = wait_for("the accessibility bus", a11y_address, 15)
+    # A launcher the session bus started in another environment would give
+    # an accessibility bus outside this session, shared with other runs.
+    check(environment["XDG_RUNTIME_DIR"] in a11y,
+          "the accessibility bus is this session's own: %r" % a11y)
     # A program joins the accessibility tree by one call to the registry, at
     # start, which the bus starts the registry for on demand; on a loaded
     # machine that start may outlast the wait below. Asked once here, the
