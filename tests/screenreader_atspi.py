@@ -438,17 +438,13 @@ class FocusEvents:
         raise Failure("no focus event for %s; the program sent %r" % (what, self.seen))
 
 
-# The X keysyms of the keys the test presses; a letter's is its own code.
-# (Asking Gdk for them would need GTK's introspection data, which nothing
-# else the test uses installs.)
-KEYSYMS = {"Tab": 0xFF09, "Return": 0xFF0D, "Up": 0xFF52, "Down": 0xFF54}
-
-
 def key(name):
-    """One key pressed and released, as the keyboard sends it."""
-    from gi.repository import Atspi
-    keysym = KEYSYMS[name] if len(name) > 1 else ord(name)
-    Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+    """One key pressed and released, as the keyboard sends it (name: the X
+    keysym's). xdotool sends it to the X server itself: asked of the
+    accessibility registry instead, a loaded machine now and then had every
+    key of a run vanish before the X server (none reached the program)."""
+    subprocess.run(["xdotool", "key", name], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=10, check=True)
     time.sleep(0.1)
 
 
