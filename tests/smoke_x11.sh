@@ -160,18 +160,34 @@ xdotool windowactivate "$window" 2>/dev/null
 within 5 is_state Normal || fail "/AUTOSTART: restoring left WM_STATE '$(wm_state)'"
 within 3 caption_is Zonari || fail "/AUTOSTART: restored, the caption is '$(caption)', not 'Zonari'"
 check_centred "/AUTOSTART restored"
-# Minimized again, it shows the first row's city and time at once.
+# Minimized again, it shows the first row's city and time at once. A tick
+# may follow within milliseconds and show the second row, so what counts is
+# the first caption after "Zonari", as the spy logged it, not the caption
+# whenever a poll happens to read it.
+stdbuf -oL xprop -id "$window" -spy _NET_WM_NAME >"$scratch/names.log" 2>&1 &
+started $!
+names=$!
+# The spy reads the name before it listens for changes; touching the name
+# (with the text it has) until a second line comes shows that it listens.
+names_listening() {
+    xprop -id "$window" -f _NET_WM_NAME 8u -set _NET_WM_NAME Zonari
+    [ "$(grep -c '= "Zonari"$' "$scratch/names.log")" -ge 2 ]
+}
+within 5 names_listening || fail "/AUTOSTART: the caption spy did not start listening"
 xdotool windowminimize "$window" 2>/dev/null
 within 3 is_state Iconic || fail "/AUTOSTART: minimizing again left WM_STATE '$(wm_state)'"
-caption_shows_row1() {
-    case $(caption) in
-    "London "[0-9]:[0-5][0-9] | "London "[0-9][0-9]:[0-5][0-9]) ;;
-    *) return 1 ;;
-    esac
+first_minimized_caption() {
+    sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p' "$scratch/names.log" | grep -vx Zonari | head -n 1
 }
-within 3 caption_shows_row1 ||
-    fail "/AUTOSTART: minimized again, the caption is '$(caption)', not the first row's city and time"
-echo "/AUTOSTART: minimized again, caption: $(caption)"
+caption_changed() { [ -n "$(first_minimized_caption)" ]; }
+within 3 caption_changed || fail "/AUTOSTART: minimized again, the caption stayed '$(caption)'"
+shown=$(first_minimized_caption)
+case $shown in
+"London "[0-9]:[0-5][0-9] | "London "[0-9][0-9]:[0-5][0-9]) ;;
+*) fail "/AUTOSTART: minimized again, the caption became '$shown', not the first row's city and time" ;;
+esac
+stopped "$names"
+echo "/AUTOSTART: minimized again, caption: $shown"
 stopped "$zonari_pid"
 
 # --- a normal start: centred and captioned "Zonari"
