@@ -5,7 +5,6 @@
 
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
-#include "app/x11caption.h"
 #include "settings/settingsfile.h"
 #include "version.h"
 
@@ -51,14 +50,16 @@ bool isAutostartSwitch(const QString& argumentString) {
 }
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
-    : state_(state), engine_(state, window_, timeSource), tick_(state, engine_, window_),
-      helpLauncher_(std::move(helpLauncher)) {
+    : state_(state), caption_(window_), engine_(state, window_, timeSource),
+      tick_(state, engine_, window_), helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    window_.setCaptionBatch(changeCaptionInOneBatch);
+    window_.setCaptionBatch([this](QWidget& window, const std::function<void()>& change) {
+        caption_.change(window, change);
+    });
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { applyCaptionRule(state_, window_); });

@@ -11,7 +11,8 @@
 #    changes WM_STATE while Zonari is writing the caption that the first
 #    change called for) leave the caption matching the state the window
 #    ends in: no change of state is missed;
-#  - left minimized at the end, the caption still shows the two rows in turn.
+#  - left minimized at the end, the caption still shows the two rows in turn,
+#    and a restore after those ticks is still followed at once.
 # Ends with 77 (skipped) where Xvfb, the window manager or the X tools are
 # missing.
 # Usage: minimize_x11.sh openbox|xfwm4 ZONARI-BINARY
@@ -106,5 +107,11 @@ within 12 row2 || fail "minimized at the end, no tick showed the second row: $(d
 within 12 row1 || fail "minimized at the end, no tick showed the first row again: $(described)"
 [ "$(wm_state)" = Iconic ] || fail "minimized at the end, no longer iconic: $(described)"
 echo "minimized at the end: the caption alternates between the rows ($(caption))"
+# After ticks spent minimized, a restore is still followed at once, and so
+# is the next minimize.
+xdotool windowactivate "$window" 2>/dev/null
+within "$SETTLE_SECONDS" normal || fail "restored after ticks spent minimized, not 'Zonari': $(described)"
+minimize || fail "minimized again after that restore: $(described)"
+echo "restored after ticks spent minimized: 'Zonari' at once, then minimized again"
 stopped "$zonari_pid"
 echo PASS
