@@ -123,7 +123,7 @@ start_xvfb() {
 }
 
 # Starts a window manager with its defaults, not the user's configuration,
-# on DISPLAY, and waits until it manages the screen: openbox, or xfwm4
+# on DISPLAY, and waits until it takes windows on: openbox, or xfwm4
 # without its compositor (Xvfb has no use for one).
 start_wm() {
     name=$1
@@ -141,6 +141,37 @@ start_wm() {
         cat "$scratch/$name.log" >&2
         fail "$name did not start"
     }
+    wm_takes_windows || {
+        cat "$scratch/$name.log" >&2
+        fail "$name started but takes no window on"
+    }
+}
+
+# A window manager names its supporting window early in its start, before
+# it handles map requests, and a window mapped in between can be lost for
+# good: openbox, slowed down (under strace, or on a loaded machine), never
+# frames it. So the window manager is ready once it has framed a window of
+# the run's own, a small probe mapped afresh until one is taken on.
+probe_taken() {
+    for probe_window in $(xdotool search --classname '^zonari-wm-probe$' 2>/dev/null); do
+        xprop -id "$probe_window" WM_STATE 2>/dev/null | grep -q 'window state' && return 0
+    done
+    return 1
+}
+wm_takes_windows() {
+    probes=0
+    while [ "$probes" -lt 10 ]; do
+        xmessage -name zonari-wm-probe -geometry 32x32+0+0 probe >/dev/null 2>&1 &
+        probe=$!
+        started "$probe"
+        if within 3 probe_taken; then
+            stopped "$probe"
+            return 0
+        fi
+        stopped "$probe"
+        probes=$((probes + 1))
+    done
+    return 1
 }
 start_openbox() { start_wm openbox; }
 
