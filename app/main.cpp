@@ -5,6 +5,7 @@
 #include "app/displayplatform.h"
 #include "app/zonari.h"
 #include "engine/localtime.h"
+#include "ui/zonaristyle.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -28,6 +29,9 @@ int main(int argc, char* argv[]) {
     // QApplication sets the C locale from the environment, so the time text
     // follows the user's LC_TIME.
     QApplication app(argc, argv);
+    // The style Qt chose for the desktop, which reads one icon of the menu
+    // bar only when it is drawn.
+    QApplication::setStyle(new ZonariStyle(QApplication::style()));
     QCoreApplication::setApplicationName(QStringLiteral("zonari"));
     // Lets docks and Wayland compositors match the windows to the menu entry
     // and its icon.
