@@ -85,8 +85,9 @@ soak: deps $(BUILD)/CMakeCache.txt
 # Zonari against bare Qt Widgets programs of its shape, shown and minimized,
 # under Xvfbs of their own: start-up (wall time, and instructions under
 # valgrind's callgrind), memory and idle cost, BENCH_PAIRS (15)
-# alternating pairs in C.UTF-8 and en_US.UTF-8, idling BENCH_IDLE_SECONDS (120).
-# Not a test either; with the build it takes about 5 minutes.
+# alternating pairs (BENCH_STARTUP_PAIRS (45) for start-up) in C.UTF-8 and
+# en_US.UTF-8, idling BENCH_IDLE_SECONDS (120).
+# Not a test either; with the build it takes about 6 minutes.
 .PHONY: bench screenshot
 bench:
 	@scripts/install-deps bench
