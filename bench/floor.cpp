@@ -3,9 +3,10 @@
 
 // The floor Zonari is measured against: the least a Qt Widgets program of
 // Zonari's shape costs. A fixed-size main window, centred, with a menu bar of
-// three menus, two rows of city, hour and minutes in bold labels (the hours
-// and minutes a size larger than the cities, as Zonari draws them), and a
-// five-second timer that reads the local time and refreshes the minutes.
+// three menus, two rows of city, hour and minutes in bold labels of Zonari's
+// face (the hours and minutes a size larger than the cities, as Zonari draws
+// them), and a five-second timer that reads the local time and refreshes the
+// minutes.
 // Nothing of Zonari's own code is linked in, so whatever it costs beyond
 // this is Zonari's.
 //
@@ -67,12 +68,17 @@ int main(int argc, char* argv[]) {
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Floor"));
-    QFont bold = window.font();
+    // Zonari draws its rows in a face of its own, Liberation Sans bold where
+    // MS Sans Serif is missing, while its menus keep the desktop's font: a
+    // program of its shape loads both faces. Its time labels are 9.75 points
+    // to its cities' 8.25, a second size of the bold face.
+    QFont bold;
+    bold.setFamilies({QStringLiteral("Liberation Sans")});
+    bold.setStyleHint(QFont::SansSerif);
+    bold.setPointSizeF(8.25);
     bold.setBold(true);
-    // Zonari's time labels are 9.75 points to its cities' 8.25: a second
-    // size of the bold face, which a program of its shape loads too.
     QFont timeBold = bold;
-    timeBold.setPointSizeF(bold.pointSizeF() * 9.75 / 8.25);
+    timeBold.setPointSizeF(9.75);
 
     auto* client = new QWidget(&window);
     client->setFixedSize(ClientWidth, ClientHeight);
