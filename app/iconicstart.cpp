@@ -3,7 +3,8 @@
 
 #include "app/iconicstart.h"
 
-#include <QGuiApplication>
+#include "app/x11connection.h"
+
 #include <QLayout>
 #include <QWidget>
 #include <QWindow>
@@ -60,13 +61,6 @@ void setIconicInitialState(xcb_connection_t* connection, xcb_window_t window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
                         XCB_ATOM_WM_HINTS, 32, HintsFields, hints.data());
     xcb_flush(connection);
-}
-
-xcb_connection_t* x11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace

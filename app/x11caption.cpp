@@ -3,9 +3,10 @@
 
 #include "app/x11caption.h"
 
+#include "app/x11connection.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,13 +53,6 @@
 // screen reader's name for the window and every later caption stay exact.
 
 namespace {
-
-xcb_connection_t* x11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_intern_atom_cookie_t askAtom(xcb_connection_t* connection, const char* name) {
     return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -152,10 +146,15 @@ bool X11Caption::goQuiet(std::uint32_t native) {
     if (heardState_ != native || mapped_ || !(selected_ & XCB_EVENT_MASK_STRUCTURE_NOTIFY) ||
         !resolveAtoms())
         return false;
-    const std::uint32_t quiet = selected_ & ~std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const std::uint32_t quiet = quietMask();
     xcb_change_window_attributes(connection_, native, XCB_CW_EVENT_MASK, &quiet);
     quiet_ = true;
     return true;
+}
+
+// What Qt selected, less the window's own property changes.
+std::uint32_t X11Caption::quietMask() const {
+    return selected_ & ~std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
 }
 
 void X11Caption::listenAgain() {
@@ -183,7 +182,7 @@ void X11Caption::change(QWidget& window, const std::function<void()>& write) {
         xcb_flush(connection_);
         return;
     }
-    const std::uint32_t quiet = selected_ & ~std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const std::uint32_t quiet = quietMask();
     xcb_grab_server(connection_);
     xcb_change_window_attributes(connection_, native, XCB_CW_EVENT_MASK, &quiet);
     write();

@@ -35,6 +35,7 @@ private:
     bool knowSelection(std::uint32_t native);
     bool resolveAtoms();
     bool goQuiet(std::uint32_t native);
+    std::uint32_t quietMask() const;
     void listenAgain();
 
     QWidget& window_;
