@@ -10,15 +10,9 @@ set -u
 
 zonari=${1:?usage: destroyed_dialog_x11.sh ZONARI-BINARY}
 
-for tool in Xvfb xdotool dbus-daemon; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/install-deps installs it)" >&2
-        exit 77
-    fi
-done
-
 WHOLE_RUN_SECONDS=50
 . "$(dirname "$0")/script-lib.sh"
+skip_without Xvfb:xvfb xdotool:xdotool dbus-daemon:dbus-daemon
 zonari=$(zonari_path "$zonari")
 logs=zonari.log
 

@@ -49,14 +49,6 @@ started $!
 zonari_pid=$!
 within 10 find_window || fail "no window of zonari appeared"
 
-wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
-caption() { xdotool getwindowname "$window" 2>/dev/null; }
-row_caption() {
-    case $1 in
-    "$2 "[0-9]:[0-5][0-9] | "$2 "[0-9][0-9]:[0-5][0-9]) ;;
-    *) return 1 ;;
-    esac
-}
 normal() { [ "$(wm_state)" = Normal ] && [ "$(caption)" = Zonari ]; }
 # Minimized, with either row's time: a tick may come at any moment.
 iconic() {

@@ -11,18 +11,10 @@ set -u
 
 zonari=${1:?usage: no_output_x11.sh ZONARI-BINARY}
 
-missing=""
-for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
-    xrandr:x11-xserver-utils dbus-daemon:dbus-daemon; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
-done
-if [ -n "$missing" ]; then
-    echo "SKIP: needs:$missing; scripts/install-deps installs them" >&2
-    exit 77
-fi
-
 WHOLE_RUN_SECONDS=50
 . "$(dirname "$0")/script-lib.sh"
+skip_without Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
+    xrandr:x11-xserver-utils dbus-daemon:dbus-daemon
 zonari=$(zonari_path "$zonari")
 logs="zonari.log openbox.log"
 
@@ -70,9 +62,14 @@ on_desktop "$main" || fail "with no output on, the main window opened at $left,$
 
 # F5 opens the settings dialog, placed by the same rule.
 has_settings() { [ -n "$(window_named '^Settings$')" ]; }
-within 10 sh -c "xdotool windowactivate --sync $main key F5 2>/dev/null; sleep 0.3; \
-    xdotool search --onlyvisible --name '^Settings\$' >/dev/null" ||
-    fail "F5 did not open the settings dialog"
+# A key sent before the window takes input is lost, so F5 is pressed again
+# until the dialog shows.
+open_settings() {
+    xdotool windowactivate --sync "$main" key F5 2>/dev/null
+    sleep 0.3
+    has_settings
+}
+within 10 open_settings || fail "F5 did not open the settings dialog"
 sleep 0.3
 settings=$(window_named '^Settings$')
 on_desktop "$settings" || fail "with no output on, the settings dialog opened at $left,$top"

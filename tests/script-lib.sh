@@ -202,3 +202,16 @@ find_window() {
     done
     return 1
 }
+
+# The window found above, as the window manager and the caption show it.
+wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
+is_state() { [ "$(wm_state)" = "$1" ]; }
+caption() { xdotool getwindowname "$window" 2>/dev/null; }
+# Whether a caption is the given city's row: the city, a space and its time
+# as H:MM or HH:MM.
+row_caption() {
+    case $1 in
+    "$2 "[0-9]:[0-5][0-9] | "$2 "[0-9][0-9]:[0-5][0-9]) ;;
+    *) return 1 ;;
+    esac
+}

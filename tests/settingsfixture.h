@@ -18,7 +18,6 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 

@@ -17,23 +17,10 @@ zonari=${1:?usage: smoke_x11.sh ZONARI-BINARY}
 WHOLE_RUN_SECONDS=50
 CAPTION_SECONDS=12
 
-missing=""
-for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
-    xev:x11-utils dbus-daemon:dbus-daemon; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool%%:*} (package ${tool#*:})"
-done
-# 77 is the code CTest reads as "skipped": a machine without an X server
-# to start has nothing this test could check.
-if [ -n "$missing" ]; then
-    echo "SKIP: the X11 smoke test needs:$missing; scripts/install-deps installs them" >&2
-    exit 77
-fi
-if [ ! -x "$zonari" ]; then
-    echo "FAIL: no program at $zonari" >&2
-    exit 1
-fi
-
 . "$(dirname "$0")/script-lib.sh"
+skip_without Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
+    xev:x11-utils dbus-daemon:dbus-daemon
+[ -x "$zonari" ] || fail "no program at $zonari"
 zonari=$(zonari_path "$zonari")
 logs=zonari.log
 
@@ -58,9 +45,6 @@ run_zonari() {
     started $!
     zonari_pid=$!
 }
-wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
-is_state() { [ "$(wm_state)" = "$1" ]; }
-caption() { xdotool getwindowname "$window" 2>/dev/null; }
 caption_is() { [ "$(caption)" = "$1" ]; }
 spied() { grep -q "window state: $1" "$scratch/wmstate.log"; }
 
@@ -122,12 +106,7 @@ within 5 first_state_known || fail "/AUTOSTART: the window was never mapped"
 { spied Normal || is_state Normal; } && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
 
 expected_minutes=$(date +%M)
-caption_shows_row2() {
-    case $(caption) in
-    "New York City "[0-9]:[0-5][0-9] | "New York City "[0-9][0-9]:[0-5][0-9]) ;;
-    *) return 1 ;;
-    esac
-}
+caption_shows_row2() { row_caption "$(caption)" "New York City"; }
 within "$CAPTION_SECONDS" caption_shows_row2 ||
     fail "/AUTOSTART: the caption after the first tick is '$(caption)', not the second row's city and time"
 shown=$(caption)
@@ -182,10 +161,8 @@ first_minimized_caption() {
 caption_changed() { [ -n "$(first_minimized_caption)" ]; }
 within 3 caption_changed || fail "/AUTOSTART: minimized again, the caption stayed '$(caption)'"
 shown=$(first_minimized_caption)
-case $shown in
-"London "[0-9]:[0-5][0-9] | "London "[0-9][0-9]:[0-5][0-9]) ;;
-*) fail "/AUTOSTART: minimized again, the caption became '$shown', not the first row's city and time" ;;
-esac
+row_caption "$shown" London ||
+    fail "/AUTOSTART: minimized again, the caption became '$shown', not the first row's city and time"
 stopped "$names"
 echo "/AUTOSTART: minimized again, caption: $shown"
 stopped "$zonari_pid"

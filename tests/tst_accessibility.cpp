@@ -13,15 +13,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -343,9 +340,7 @@ void TstAccessibility::focusedRowIsMarkedFromTheStart_data() {
 // stands out from the window in a light and a dark palette alike.
 void TstAccessibility::focusedRowIsMarkedFromTheStart() {
     QFETCH(QPalette, palette);
-    const QPalette before = QApplication::palette();
-    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-    QApplication::setPalette(palette);
+    const PaletteInUse inUse(palette);
     Started run;
     run.window().show();
     QVERIFY(QTest::qWaitForWindowActive(&run.window()));

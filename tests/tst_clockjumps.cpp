@@ -9,7 +9,6 @@
 #include "app/zonari.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QList>
 #include <QSignalSpy>

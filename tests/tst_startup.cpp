@@ -7,12 +7,10 @@
 #include "engine/localtime.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
