@@ -47,10 +47,6 @@ QMargins expectedFrame(const QWidget& window) {
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // Set on a window placed while no screen had any area.
 constexpr char AwaitsScreen[] = "zonariAwaitsScreen";
 // How much of a caption must be on a screen for the user to take hold of it.

@@ -166,16 +166,15 @@ void X11Caption::listenAgain() {
     xcb_flush(connection_);
 }
 
-void X11Caption::change(QWidget& window, const std::function<void()>& write) {
-    const std::uint32_t native =
-        &window == &window_ ? nativeWindow() : std::uint32_t{XCB_WINDOW_NONE};
+void X11Caption::change(const std::function<void()>& write) {
+    const std::uint32_t native = nativeWindow();
     // No native window yet: Qt writes the caption when it creates one.
     if (!connection_ || native == XCB_WINDOW_NONE || !knowSelection(native) ||
         !(selected_ & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
         write();
         return;
     }
-    if (quiet_ || (window.isMinimized() && goQuiet(native))) {
+    if (quiet_ || (window_.isMinimized() && goQuiet(native))) {
         write();
         // Hands Xlib's WM_NAME over, so that it goes out now with the rest.
         xcb_no_operation(connection_);

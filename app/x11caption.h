@@ -26,7 +26,7 @@ public:
 
     // The main window's caption batch: runs the change that writes the
     // caption through Qt.
-    void change(QWidget& window, const std::function<void()>& write);
+    void change(const std::function<void()>& write);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -57,9 +57,8 @@ Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    window_.setCaptionBatch([this](QWidget& window, const std::function<void()>& change) {
-        caption_.change(window, change);
-    });
+    window_.setCaptionBatch(
+        [this](const std::function<void()>& change) { caption_.change(change); });
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { applyCaptionRule(state_, window_); });

@@ -8,6 +8,7 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/dialogparts.h"
+#include "ui/iconart.h"
 #include "ui/twips.h"
 #include "version.h"
 

@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "ui/iconart.h" // appIconImage(size), the artwork at any other size
-
 #include <QIcon>
 
 // The icon of every window, at 16, 32, 48 and 64 pixels.

@@ -337,7 +337,7 @@ void MainWindow::setCaption(const QString& caption) {
         setWindowTitle(plain);
     };
     if (captionBatch_)
-        captionBatch_(*this, change);
+        captionBatch_(change);
     else
         change();
 }

@@ -39,7 +39,7 @@ public:
     // Runs a caption change as the window system should take it: `change`
     // sets the icon text and the title through Qt. Without one set, the
     // change runs as it is.
-    using CaptionBatch = std::function<void(QWidget& window, const std::function<void()>& change)>;
+    using CaptionBatch = std::function<void(const std::function<void()>& change)>;
     void setCaptionBatch(CaptionBatch batch);
 
 signals:
