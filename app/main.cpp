@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/displayplatform.h"
+#include "app/fontwarmup.h"
 #include "app/zonari.h"
 #include "engine/localtime.h"
 #include "ui/zonaristyle.h"
@@ -26,9 +27,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zonari: cannot open a display: %s\n", missing);
         return 1;
     }
+    // The font configuration is read beside Qt's start, and is ready before
+    // the first window is made.
+    FontWarmUp fonts;
     // QApplication sets the C locale from the environment, so the time text
     // follows the user's LC_TIME.
     QApplication app(argc, argv);
+    fonts.wait();
     // The style Qt chose for the desktop, which reads one icon of the menu
     // bar only when it is drawn.
     QApplication::setStyle(new ZonariStyle(QApplication::style()));
