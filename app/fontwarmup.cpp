@@ -4,7 +4,6 @@
 #include "app/fontwarmup.h"
 
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 
 #include <unistd.h>
 
@@ -16,10 +15,13 @@
 
 namespace {
 
-// The variables Qt (and GTK under a GTK platform theme) take out of the
-// environment as they start, so that programs started later do not inherit
-// them.
-constexpr std::array<std::string_view, 2> StartupVariables{"DESKTOP_STARTUP_ID",
+// The variables taken out of the environment while QApplication is made,
+// so that programs started later do not inherit them: the startup id by
+// Qt's X11 platform (and by GDK under a GTK platform theme), the socket
+// handed over by a Wayland compositor by the Wayland client library as it
+// connects. The activation token Qt takes out only when a window asks to
+// be raised, later, but it is taken along as a precaution.
+constexpr std::array<std::string_view, 3> StartupVariables{"DESKTOP_STARTUP_ID", "WAYLAND_SOCKET",
                                                            "XDG_ACTIVATION_TOKEN"};
 
 bool isStartupVariable(const char* entry) {
@@ -58,17 +60,19 @@ char** startupVariablesLast(char* const* environment) {
 }
 
 void keepStartupVariablesLast() {
-    environ = startupVariablesLast(environ);
+    // Held here too, so that the array stays reachable (and no leak) once a
+    // variable added later has glibc copy the environment elsewhere. The
+    // program orders it once; a later call (the tests make some) frees the
+    // array of the one before, which nothing reads any more.
+    static char** ordered = nullptr;
+    char** const before = ordered;
+    ordered = startupVariablesLast(environ);
+    environ = ordered;
+    delete[] before;
 }
 
 FontWarmUp::FontWarmUp() {
     keepStartupVariablesLast();
-    // glibc gives each new thread a heap of its own. This one's would
-    // outlive the thread, holding the configuration amid the gaps its
-    // reading left, a tenth of a megabyte more than one heap holds: the
-    // program's few threads (this one, Qt's X event reader and its D-Bus
-    // thread) share the main heap instead.
-    mallopt(M_ARENA_MAX, 1);
     try {
         reader_ = std::thread(readFontConfiguration);
     } catch (const std::system_error&) {

@@ -26,14 +26,18 @@ private:
     std::thread reader_;
 };
 
-// The environment with DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN moved to
-// its end, the other entries in their order: a new array, ended by a null
-// entry, of the same strings.
+// The environment with DESKTOP_STARTUP_ID, WAYLAND_SOCKET and
+// XDG_ACTIVATION_TOKEN moved to its end, the other entries in their order: a
+// new array, ended by a null entry, of the same strings.
 char** startupVariablesLast(char* const* environment);
 
-// Makes the process's environment that array. Qt removes those two
-// variables as it starts; removing an entry moves every later one down a
-// place, so that a reader on another thread (fontconfig looking up HOME)
-// could step over a variable it then never finds. Removing the last entry
-// moves nothing.
+// Makes the process's environment that array (FontWarmUp does, before its
+// thread starts). Qt's X11 platform takes the startup id out of the
+// environment as QApplication is made, the Wayland client library the
+// socket; taking an entry out moves every later one down a place, so that a
+// reader on another thread (fontconfig looking up HOME) could step over a
+// variable and never find it. Taking out the last entries moves no other.
+// Nothing else adds or takes out a variable while QApplication is made, with
+// Qt 6.4 and Qt 6.8, their X11, Wayland and offscreen platforms, and the GTK
+// platform theme (looked at on Debian 12 and 13).
 void keepStartupVariablesLast();

@@ -66,6 +66,7 @@ private slots:
     void startupVariablesLast_data();
     void startupVariablesLast();
     void removingTheStartupIdMovesNoOtherVariable();
+    void fontWarmUpOrdersTheEnvironmentFirst();
 };
 
 void TstStartup::argumentString_data() {
@@ -257,6 +258,9 @@ void TstStartup::startupVariablesLast_data() {
     QTest::newRow("startup id first") << QStringList{id, home, lang} << QStringList{home, lang, id};
     QTest::newRow("both among others, in their order")
         << QStringList{token, home, id, lang} << QStringList{home, lang, token, id};
+    const QString socket = QStringLiteral("WAYLAND_SOCKET=5");
+    QTest::newRow("Wayland socket")
+        << QStringList{socket, home, lang} << QStringList{home, lang, socket};
     QTest::newRow("already last") << QStringList{home, id} << QStringList{home, id};
     // Only the variables themselves, not names that begin like them.
     const QString longer = QStringLiteral("DESKTOP_STARTUP_ID_SEEN=1");
@@ -303,6 +307,20 @@ void TstStartup::removingTheStartupIdMovesNoOtherVariable() {
     }
     qunsetenv("ZONARI_TEST_AFTER_ID");
     QVERIFY2(moved.isEmpty(), qPrintable(moved.join(u' ')));
+}
+
+// The warm-up orders the environment before its thread can read it.
+void TstStartup::fontWarmUpOrdersTheEnvironmentFirst() {
+    qputenv("DESKTOP_STARTUP_ID", "menu_TIME42");
+    qputenv("ZONARI_TEST_AFTER_ID", "1");
+    FontWarmUp fonts;
+    QStringList tail;
+    for (char** entry = environ; *entry; ++entry)
+        tail << QString::fromLocal8Bit(*entry).section(u'=', 0, 0);
+    fonts.wait();
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("ZONARI_TEST_AFTER_ID");
+    QCOMPARE(tail.last(), QStringLiteral("DESKTOP_STARTUP_ID"));
 }
 
 void TstStartup::versionOfTheProgram() {
