@@ -37,7 +37,8 @@ char** startupVariablesLast(char* const* environment);
 // socket; taking an entry out moves every later one down a place, so that a
 // reader on another thread (fontconfig looking up HOME) could step over a
 // variable and never find it. Taking out the last entries moves no other.
-// Nothing else adds or takes out a variable while QApplication is made, with
-// Qt 6.4 and Qt 6.8, their X11, Wayland and offscreen platforms, and the GTK
-// platform theme (looked at on Debian 12 and 13).
+// Nothing else adds or takes out a variable while QApplication is made: so
+// found with Qt 6.4 on Debian 12 (its libraries and platform plugins, the GTK
+// platform theme, D-Bus and the Wayland client library) and with Qt 6.8 on
+// Debian 13 (on X11 and on Wayland, watched as it starts).
 void keepStartupVariablesLast();
