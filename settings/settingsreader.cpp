@@ -3,6 +3,7 @@
 
 #include "settings/settingsfile.h"
 #include "settings/settingslayout.h"
+#include "settings/settingslock.h"
 #include "settings/settingsparse.h"
 #include "settings/settingstarget.h"
 #include "settings/zonechoices.h"
@@ -201,7 +202,10 @@ SettingsFileFound readSettingsFile(QStringList& items) {
         found.unreadError = error;
         return found;
     };
-    const SettingsTarget target = findSettingsTarget();
+    // Under the file's shared lock: never judged while another Zonari writes it.
+    SettingsTarget target = findSettingsTarget();
+    FileDescriptor file;
+    const int openError = openLocked(target, O_RDONLY, file);
     switch (target.kind) {
     case SettingsTarget::Kind::Missing:
         found.kind = Kind::Missing;
@@ -215,28 +219,17 @@ SettingsFileFound readSettingsFile(QStringList& items) {
     case SettingsTarget::Kind::Regular:
         break;
     }
-    // Non-blocking, and checked again once open: the name may have been
-    // swapped for a pipe, a device or a link since it was looked at.
-    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    if (!file.isOpen()) {
-        if (errno == ENOENT && !target.throughLink) {
-            found.kind = Kind::Missing;
-            return found;
-        }
-        if (errno == ELOOP || errno == ENOENT) {
-            found.kind = Kind::Untouchable;
-            return found;
-        }
-        return unreadable(errno);
+    if (openError == ENOENT && !target.throughLink) {
+        found.kind = Kind::Missing;
+        return found;
     }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return unreadable(errno);
-    if (!stillTheFile(target, info)) {
+    if (openError == ELOOP || openError == ENOENT) {
         found.kind = Kind::Untouchable;
         return found;
     }
+    if (openError != 0)
+        return unreadable(openError);
+    const struct stat& info = target.file;
     SettingsText text;
     if (const int error = readSettingsBytes(file.get(), qsizetype(info.st_size), text); error != 0)
         return unreadable(error);

@@ -3,6 +3,7 @@
 
 #include "settings/settingsfile.h"
 #include "settings/settingslayout.h"
+#include "settings/settingslock.h"
 #include "settings/settingsparse.h"
 #include "settings/settingstarget.h"
 
@@ -53,6 +54,15 @@ QString synced(int fd) {
 }
 
 const QString FileName = QString::fromLatin1(SettingsFileName);
+
+// The system's reason, or Zonari's own where the system's would mislead.
+QString reasonFor(int error) {
+    if (error == EWOULDBLOCK)
+        return QStringLiteral("another program kept %1 locked for more than %2 seconds")
+            .arg(FileName)
+            .arg(SettingsLockWaitMs / 1000);
+    return qt_error_string(error);
+}
 
 // The file as a message names it. Everything else works relative to folders
 // held open, so a folder whose name is no valid UTF-8, or whose path is too
@@ -167,7 +177,7 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
     if (found.kind == SettingsFileFound::Kind::Unreadable)
         return QStringLiteral("%1 could not be read when Zonari started (%2), so it is not "
                               "written over: it may hold settings of your own")
-            .arg(FileName, qt_error_string(found.unreadError));
+            .arg(FileName, reasonFor(found.unreadError));
     if (target.throughLink && !mayWriteThroughLink(target, found))
         return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
                               "settings when it started")
@@ -400,7 +410,7 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
 // page (which a crash leaves done or not done), then cut to the new length.
 // Until it is cut, the old file's tail follows the seven new lines and is
 // never read.
-Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const QString& why) {
+Attempt saveInPlace(const QByteArray& bytes, const FileDescriptor& file, const QString& why) {
     if (bytes.size() > MaxInPlaceBytes)
         return failed(QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
                                      "would have to rewrite it in place, which it does only for "
@@ -408,16 +418,6 @@ Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const
                           .arg(FileName, why)
                           .arg(MaxInPlaceBytes)
                           .arg(bytes.size()));
-    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    if (!file.isOpen())
-        return failed(qt_error_string(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return failed(qt_error_string(errno));
-    if (!stillTheFile(target, info))
-        return failed(
-            QStringLiteral("%1 was replaced by another file while Zonari saved").arg(FileName));
     // The bytes the write covers, to put back should it stop short.
     QByteArray old(bytes.size(), '\0');
     const ssize_t had = ::pread(file.get(), old.data(), size_t(old.size()), 0);
@@ -457,15 +457,23 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     SettingsTarget target = findSettingsTarget();
     if (const QString refusal = refusalFor(target, saver, found); !refusal.isEmpty())
         return refused(refusal);
+    // Held to the end of the save, so that no other Zonari writes or reads
+    // the file meanwhile; what it holds is judged again under the lock.
+    FileDescriptor file;
+    const int openError = openLocked(target, O_RDWR, file);
+    if (const QString refusal = refusalFor(target, saver, found); !refusal.isEmpty())
+        return refused(refusal);
 
     const bool exists = target.kind == SettingsTarget::Kind::Regular;
     // The old file's own permissions decide, as if it were written in place.
     if (exists && ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         return refused(qt_error_string(errno));
+    if (exists && openError != 0)
+        return refused(reasonFor(openError));
 
     Attempt attempt = saveByRename(bytes, target, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {
-        attempt = saveInPlace(bytes, target, attempt.why);
+        attempt = saveInPlace(bytes, file, attempt.why);
         if (attempt.result == Attempt::Result::Saved) {
             found.device = target.file.st_dev;
             found.inode = target.file.st_ino;

@@ -145,6 +145,13 @@ QStringList entriesOf(const QString& folder) {
     return names;
 }
 
+// What another Zonari does to the file, through another of its names, while
+// this one starts or saves.
+enum class Holder {
+    SavesAWhile, // locks it, writes half, waits, writes it whole, unlocks
+    KeepsLocked, // locks it, writes half, and never lets go
+};
+
 enum class Shared {
     OtherUsersFileInGroupFolder, // saved by nobody, in the file's group
     UsersSetIdFileByRoot,
@@ -167,6 +174,7 @@ Q_DECLARE_METATYPE(Fields)
 Q_DECLARE_METATYPE(Special)
 Q_DECLARE_METATYPE(Shared)
 Q_DECLARE_METATYPE(SaveStep)
+Q_DECLARE_METATYPE(Holder)
 
 class TstSettingsFile : public QObject {
     Q_OBJECT
@@ -206,6 +214,10 @@ private slots:
     void swappedFolderNeverRedirectsSave_data();
     void swappedFolderNeverRedirectsSave();
     void linkedFileSavedByAnotherInstance();
+    void anotherSaveHoldsTheFile_data();
+    void anotherSaveHoldsTheFile();
+    void twoSaversNeverTear_data();
+    void twoSaversNeverTear();
     void linkStillLeadingToTheFileIsSaved();
     void longPathNamedByLastPart();
     void longTargetNameSaves();
@@ -1191,6 +1203,161 @@ void TstSettingsFile::linkedFileSavedByAnotherInstance() {
             QCOMPARE(readFields().zoneLine, QLatin1String(zoneLine));
         }
     }
+}
+
+// Another Zonari saving the file, under its lock, through another of its
+// names: this one's save waits and comes after it, never into the middle of
+// it, and start-up waits to judge the file whole; a file kept locked for
+// longer than any save takes is left as it is, and OK says why.
+void TstSettingsFile::anotherSaveHoldsTheFile_data() {
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<bool>("startUp"); // else a save from settings read before
+    QTest::newRow("save waits for another save to end") << Holder::SavesAWhile << false;
+    QTest::newRow("start-up waits for another save to end") << Holder::SavesAWhile << true;
+    QTest::newRow("save gives up on a file kept locked") << Holder::KeepsLocked << false;
+    QTest::newRow("start-up leaves a file kept locked alone") << Holder::KeepsLocked << true;
+}
+
+void TstSettingsFile::anotherSaveHoldsTheFile() {
+    QFETCH(Holder, holder);
+    QFETCH(bool, startUp);
+    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    const QByteArray theirs = fileWith("Zone=-5", "Lima", "Oslo", "12h", " ");
+    QVERIFY(put(old));
+    QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+    allowed_ << "other.ini";
+    AppState state;
+    if (!startUp)
+        ReadSettings(state);
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const int fd = ::open("other.ini", O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::ftruncate(fd, 0) != 0 ||
+            ::write(fd, theirs.constData(), 30) != 30 || ::write(ready[1], "x", 1) != 1)
+            ::_exit(1);
+        if (holder == Holder::KeepsLocked)
+            ::pause();
+        ::usleep(300'000);
+        ::_exit(::pwrite(fd, theirs.constData(), size_t(theirs.size()), 0) == theirs.size() ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    SaveResult result;
+    if (startUp) {
+        ReadSettings(state);
+    } else {
+        state.zoneLine = "Zone=1";
+        result = WriteSettings(state);
+    }
+    if (holder == Holder::KeepsLocked)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    const QByteArray half = theirs.left(30);
+    if (holder == Holder::KeepsLocked) {
+        QCOMPARE(contents(), half);
+        if (startUp) {
+            QCOMPARE(fieldsOf(state), Defaults);
+            result = WriteSettings(state);
+            QCOMPARE(contents(), half);
+        }
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("locked for more than 2 seconds"), qPrintable(result.error));
+    } else if (startUp) {
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(contents(), theirs);
+        QCOMPARE(fieldsOf(state), (Fields{-5, "Zone=-5", "12h", "Lima", "Oslo"}));
+    } else {
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(contents(), fileWith("Zone=1", "Tokyo", "Cairo", "12h", " "));
+    }
+    QCOMPARE(contents("other.ini"), contents());
+}
+
+// Two Zonaris saving one file over and over, in place (a hard-linked file) or
+// by rename, while a third starts again and again: every start reads one
+// whole file of the two (or the first), never replaces it, and every save is
+// done. ZONARI_SAVES_EACH sets how many saves each makes, for a longer run.
+void TstSettingsFile::twoSaversNeverTear_data() {
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("in place") << true;
+    QTest::newRow("by rename") << false;
+}
+
+void TstSettingsFile::twoSaversNeverTear() {
+    QFETCH(bool, hardLinked);
+    const int savesEach = qEnvironmentVariableIntValue("ZONARI_SAVES_EACH") > 0
+                              ? qEnvironmentVariableIntValue("ZONARI_SAVES_EACH")
+                              : 300;
+    ::alarm(WatchdogSeconds + unsigned(savesEach / 20));
+    const QByteArray first = fileWith("Zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(first));
+    if (hardLinked) {
+        QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+        allowed_ << "other.ini";
+    }
+    // Of different lengths, so that a save in place cuts the file each time.
+    const QList<Fields> saved = {
+        {1, "Zone=1", "12h", QString(900, u'a'), QString(900, u'b')},
+        {-5, "Zone=-5", "12h", "Lima", "Oslo"},
+    };
+    std::vector<pid_t> savers;
+    for (const Fields& fields : saved) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            AppState state;
+            ReadSettings(state);
+            state.zoneLine = fields.zoneLine;
+            state.defaultCity1 = fields.defaultCity1;
+            state.defaultCity2 = fields.defaultCity2;
+            int failures = 0;
+            for (int round = 0; round < savesEach; ++round)
+                failures += !WriteSettings(state).ok;
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        savers.push_back(child);
+    }
+    // What start-up sees, and the file's bytes under the lock start-up reads
+    // under: each a whole file of the two savers' (or the first).
+    const Fields startFields{2, "Zone=2", "12h", "Tokyo", "Cairo"};
+    QByteArrayList wholeFiles = {first};
+    for (const Fields& fields : saved)
+        wholeFiles << fileWith(fields.zoneLine.toUtf8(), fields.defaultCity1.toUtf8(),
+                               fields.defaultCity2.toUtf8(), "12h", " ");
+    int reads = 0;
+    int notWhole = 0;
+    int status = 0;
+    int saversDone = 0;
+    for (int round = 0; saversDone < 2; ++round) {
+        const Fields fields = readFields();
+        ++reads;
+        notWhole += !saved.contains(fields) && fields != startFields;
+        QFile file(SettingsFileName);
+        if (file.open(QIODevice::ReadOnly) && ::flock(file.handle(), LOCK_SH) == 0) {
+            ++reads;
+            notWhole += !wholeFiles.contains(file.readAll());
+        }
+        for (pid_t& saver : savers) {
+            if (saver > 0 && ::waitpid(saver, &status, WNOHANG) == saver) {
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save failed");
+                saver = 0;
+                ++saversDone;
+            }
+        }
+    }
+    qInfo("%d saves by each of two savers; %d reads, %d of them not one whole file", savesEach,
+          reads, notWhole);
+    QCOMPARE(notWhole, 0);
+    QVERIFY(wholeFiles.contains(contents()));
+    if (hardLinked)
+        QCOMPARE(contents("other.ini"), contents());
 }
 
 // A relative link still leads to the very file after the working folder was
