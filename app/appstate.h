@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -25,10 +26,11 @@ struct SettingsFileFound {
     int unreadError = 0; // the system's reason, for Unreadable
     dev_t device = 0;    // the file last read or saved as the settings, to know it
     ino_t inode = 0;     // again behind a link
-    // The folder that holds it: the one place where another Zonari's save is
-    // taken for it.
+    // Where it lies, the folder and the name in it: the one place where
+    // another Zonari's save is taken for it.
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+    QByteArray name;
 };
 
 // The program-wide state that the windows, the clock engine and the settings

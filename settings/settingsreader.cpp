@@ -242,6 +242,7 @@ SettingsFileFound readSettingsFile(QStringList& items) {
         found.inode = info.st_ino;
         found.folderDevice = target.place.st_dev;
         found.folderInode = target.place.st_ino;
+        found.name = target.name;
     }
     return found;
 }

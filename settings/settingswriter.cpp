@@ -136,13 +136,15 @@ bool savedByZonari(int fd, const struct stat& info) {
 }
 
 // Whether a save may write what the link leads to: the very file start-up
-// read or this process saved last, or one another Zonari saved since in the
-// same folder (anywhere else, a folder swapped on the path could have led the
-// link to another file of Zonari's settings).
+// read or this process saved last, or one another Zonari saved since in its
+// place, under the same name in the same folder. A file the link was turned
+// to since is another one, even beside it; and anywhere else, a folder
+// swapped on the path could have led the link to another file of settings.
 bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found) {
     if (target.file.st_dev == found.device && target.file.st_ino == found.inode)
         return true;
-    if (target.place.st_dev != found.folderDevice || target.place.st_ino != found.folderInode)
+    if (target.place.st_dev != found.folderDevice || target.place.st_ino != found.folderInode ||
+        target.name != found.name)
         return false;
     const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
                                        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
@@ -483,6 +485,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
         return refused(attempt.why);
     found.folderDevice = target.place.st_dev;
     found.folderInode = target.place.st_ino;
+    found.name = target.name;
     return {true, QString(), shownPath()};
 }
 

@@ -697,6 +697,10 @@ void TstSettingsFile::linkToOtherFileIsNeverWritten_data() {
     QTest::newRow("empty file") << QByteArray("") << QByteArray();
     QTest::newRow("good settings, then turned to notes")
         << fileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+    // Another Zonari's settings beside the ones read, in the same folder: a
+    // file of its own, never taken for this one's.
+    QTest::newRow("good settings, then turned to another Zonari's file beside them")
+        << fileWith("Zone=1", "Tokyo", "Cairo") << fileWith("Zone=-5", "Lima", "Oslo", "12h", " ");
     // The same path text, another file behind it: what a link turned while
     // start-up was reading leaves too.
     QTest::newRow("good settings, then notes put in their place")
