@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 
 // The settings file, opened by its bare name in the working directory.
 inline constexpr char SettingsFileName[] = "ZONARI.INI";
@@ -54,11 +55,15 @@ struct SettingsText {
 // The next item's bytes, undecoded, or none on a read failure.
 std::optional<QByteArray> ReadSettingsItem(SettingsText& text);
 
-// Test seams. The writer puts the bytes into the open descriptor and gives
-// the reason when it could not (an empty text on success); tests swap it to
-// simulate a full disk.
-using SettingsWriter = QString (*)(int fd, const QByteArray& bytes);
-void setSettingsWriter(SettingsWriter writer); // nullptr restores the real one
+// Test seams. The system calls a save writes with, which tests replace to
+// give the faults a disk gives rarely (a full disk, short writes, a failing
+// cut or flush).
+struct SettingsIo {
+    ssize_t (*pwrite)(int fd, const void* bytes, size_t size, off_t at);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fsync)(int fd);
+};
+void setSettingsIo(const SettingsIo* io); // nullptr restores the system's own
 
 // The points of a save after which a crash leaves something new behind;
 // tests end the process at each to see the old or the new file whole.

@@ -22,22 +22,26 @@
 
 namespace {
 
-// Straight to the descriptor, so that a short write (a disk that fills up
-// half way) is seen and never taken for success.
-QString writeAllBytes(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
+constexpr SettingsIo SystemIo = {&::pwrite, &::ftruncate, &::fsync};
+const SettingsIo* io = &SystemIo;
+
+// From the file's start, carried on after a write that stops short; 0 or
+// the error, and in done how many bytes were written. Straight to the
+// descriptor, so that a full disk is seen and never taken for success.
+int writeFromStart(int fd, QByteArrayView bytes, qsizetype& done) {
+    done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t written =
+            io->pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return qt_error_string(written < 0 ? errno : ENOSPC);
+            return written < 0 ? errno : ENOSPC;
         done += written;
     }
-    return QString();
+    return 0;
 }
 
-SettingsWriter activeWriter = &writeAllBytes;
 SaveStepHook stepHook = nullptr;
 
 void reached(SaveStep step) {
@@ -48,7 +52,7 @@ void reached(SaveStep step) {
 // A full disk may only show here. EINVAL: the file system has nothing to
 // flush (a memory or special one), so the bytes are as safe as it can make them.
 QString synced(int fd) {
-    if (::fsync(fd) != 0 && errno != EINVAL)
+    if (io->fsync(fd) != 0 && errno != EINVAL)
         return qt_error_string(errno);
     return QString();
 }
@@ -370,7 +374,9 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
     }
     reached(SaveStep::OwnerAndModeSet);
     struct stat written {};
-    QString failure = activeWriter(temporary.file.get(), bytes);
+    qsizetype done = 0;
+    const int writeError = writeFromStart(temporary.file.get(), bytes, done);
+    QString failure = writeError != 0 ? qt_error_string(writeError) : QString();
     if (failure.isEmpty())
         reached(SaveStep::Written);
     if (failure.isEmpty())
@@ -411,8 +417,10 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
 // old file itself, its first bytes overwritten by one write of at most one
 // page (which a crash leaves done or not done), then cut to the new length.
 // Until it is cut, the old file's tail follows the seven new lines and is
-// never read.
-Attempt saveInPlace(const QByteArray& bytes, const FileDescriptor& file, const QString& why) {
+// never read. Where the system fails part way, the reason says what the file
+// holds now.
+Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target,
+                    const FileDescriptor& file, const QString& why) {
     if (bytes.size() > MaxInPlaceBytes)
         return failed(QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
                                      "would have to rewrite it in place, which it does only for "
@@ -420,36 +428,48 @@ Attempt saveInPlace(const QByteArray& bytes, const FileDescriptor& file, const Q
                           .arg(FileName, why)
                           .arg(MaxInPlaceBytes)
                           .arg(bytes.size()));
-    // The bytes the write covers, to put back should it stop short.
+    // The bytes the write covers, to put back should it fail part way.
     QByteArray old(bytes.size(), '\0');
     const ssize_t had = ::pread(file.get(), old.data(), size_t(old.size()), 0);
     if (had < 0)
         return failed(qt_error_string(errno));
     old.resize(had);
+    const off_t oldLength = target.file.st_size;
     reached(SaveStep::InPlaceOpened);
-    const ssize_t written = ::pwrite(file.get(), bytes.constData(), size_t(bytes.size()), 0);
-    if (written != bytes.size()) {
-        // A kill cannot split the one page, but a file-size limit can stop it
-        // short: its first bytes get their old text back, the file its old
-        // length. Should that fail too, nothing more can be done here.
-        const int error = errno;
-        if (written > 0) {
-            static_cast<void>(::pwrite(file.get(), old.constData(),
-                                       size_t(std::min<qsizetype>(written, had)), 0));
-            if (written > had)
-                static_cast<void>(::ftruncate(file.get(), off_t(had)));
-        }
-        return failed(written < 0 ? qt_error_string(error)
-                                  : QStringLiteral("the system wrote only %1 of its %2 bytes")
-                                        .arg(written)
-                                        .arg(bytes.size()));
+    qsizetype written = 0;
+    if (const int error = writeFromStart(file.get(), bytes, written); error != 0) {
+        // A kill cannot split the one page, but a full disk or a failing one
+        // can stop it part way: its first bytes get their old text back, the
+        // file its old length.
+        if (written == 0)
+            return failed(qt_error_string(error));
+        qsizetype putBack = 0;
+        const bool restored =
+            writeFromStart(file.get(), QByteArrayView(old).first(std::min(written, old.size())),
+                           putBack) == 0 &&
+            (written <= old.size() || io->ftruncate(file.get(), oldLength) == 0) &&
+            synced(file.get()).isEmpty();
+        return failed(qt_error_string(error) +
+                      (restored ? QStringLiteral("; %1 was put back as it was").arg(FileName)
+                                : QStringLiteral("; %1 may now hold part of the new settings over "
+                                                 "the old ones, and may not read as settings")
+                                      .arg(FileName)));
     }
     reached(SaveStep::InPlaceWritten);
-    if (::ftruncate(file.get(), off_t(bytes.size())) != 0)
-        return failed(qt_error_string(errno));
+    if (io->ftruncate(file.get(), off_t(bytes.size())) != 0) {
+        const QString reason = qt_error_string(errno);
+        static_cast<void>(synced(file.get()));
+        return failed(QStringLiteral("%1 could not be cut to the new settings' length (%2); it "
+                                     "holds the new settings, followed by the end of the old "
+                                     "ones, which Zonari does not read")
+                          .arg(FileName, reason));
+    }
     reached(SaveStep::InPlaceCut);
     if (const QString failure = synced(file.get()); !failure.isEmpty())
-        return failed(failure);
+        return failed(QStringLiteral("%1 holds the new settings now, but the system could not "
+                                     "confirm that they reached the disk (%2): after the "
+                                     "computer stops, it may hold the old ones, or part of each")
+                          .arg(FileName, failure));
     return {};
 }
 
@@ -475,7 +495,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
 
     Attempt attempt = saveByRename(bytes, target, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {
-        attempt = saveInPlace(bytes, file, attempt.why);
+        attempt = saveInPlace(bytes, target, file, attempt.why);
         if (attempt.result == Attempt::Result::Saved) {
             found.device = target.file.st_dev;
             found.inode = target.file.st_ino;
@@ -502,8 +522,8 @@ SaveResult WriteSettings(AppState& state) {
     return saveSettingsBytes(bytes, Saver::Settings, state.settingsFile);
 }
 
-void setSettingsWriter(SettingsWriter writer) {
-    activeWriter = writer ? writer : &writeAllBytes;
+void setSettingsIo(const SettingsIo* replacement) {
+    io = replacement ? replacement : &SystemIo;
 }
 
 void setSaveStepHook(SaveStepHook hook) {

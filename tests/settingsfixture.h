@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <grp.h>
 #include <optional>
@@ -78,6 +79,20 @@ private:
     bool switched_ = true;
     std::vector<gid_t> groups_;
 };
+
+// A disk that holds no byte of any file past FullDiskAt: a write there
+// fails as a full disk's does, after what still fits is written.
+inline off_t FullDiskAt = 40;
+
+inline ssize_t pwriteOnFullDisk(int fd, const void* bytes, size_t size, off_t at) {
+    if (at >= FullDiskAt) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, bytes, std::min(size, size_t(FullDiskAt - at)), at);
+}
+
+inline constexpr SettingsIo FullDiskIo = {&pwriteOnFullDisk, &::ftruncate, &::fsync};
 
 // Gives a file or folder to the user the permission cases run as.
 inline bool handOver(const char* path) {

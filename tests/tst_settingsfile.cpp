@@ -161,6 +161,50 @@ enum class Shared {
     LinkToFileInReadOnlyFolder,
 };
 
+// The faults a case gives the disk: writes that stop short, a write that
+// fails (and every one after it, or only that one), a cut or flush that fails.
+struct DiskFaults {
+    size_t writesAtMost = 0; // bytes per write; 0: as many as asked
+    int failingWrite = -1;   // counted from 0; -1: none
+    bool laterWritesFail = false;
+    bool cutFails = false;
+    bool flushFails = false;
+    int writes = 0;
+};
+
+DiskFaults faults;
+
+ssize_t faultyPwrite(int fd, const void* bytes, size_t size, off_t at) {
+    const int call = faults.writes++;
+    if (faults.failingWrite >= 0 &&
+        (call == faults.failingWrite || (faults.laterWritesFail && call > faults.failingWrite))) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pwrite(fd, bytes, faults.writesAtMost ? std::min(size, faults.writesAtMost) : size,
+                    at);
+}
+
+constexpr SettingsIo FaultyIo = {
+    &faultyPwrite,
+    [](int fd, off_t length) {
+        if (faults.cutFails) {
+            errno = EIO;
+            return -1;
+        }
+        return ::ftruncate(fd, length);
+    },
+    [](int fd) {
+        if (faults.flushFails) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    }};
+
+// What the file holds after a save that met faults.
+enum class Left { Old, New, NewThenOldTail, Mixed };
+
 SaveStep killAt = SaveStep::TemporaryMade;
 
 extern "C" void killHere(SaveStep step) {
@@ -175,6 +219,8 @@ Q_DECLARE_METATYPE(Special)
 Q_DECLARE_METATYPE(Shared)
 Q_DECLARE_METATYPE(SaveStep)
 Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(DiskFaults)
+Q_DECLARE_METATYPE(Left)
 
 class TstSettingsFile : public QObject {
     Q_OBJECT
@@ -204,6 +250,8 @@ private slots:
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
+    void inPlaceFaultsTellWhatTheFileHolds_data();
+    void inPlaceFaultsTellWhatTheFileHolds();
     void fileSizeLimitKeepsOldFile_data();
     void fileSizeLimitKeepsOldFile();
     void saveKeepsOwnerGroupModeAndLinks_data();
@@ -244,7 +292,7 @@ void TstSettingsFile::init() {
 
 void TstSettingsFile::cleanup() {
     ::alarm(0);
-    setSettingsWriter(nullptr);
+    setSettingsIo(nullptr);
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;
@@ -863,10 +911,7 @@ void TstSettingsFile::permissions() {
 void TstSettingsFile::injectedWriteFailureKeepsOldFile() {
     const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(put(old));
-    setSettingsWriter([](int fd, const QByteArray& bytes) {
-        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), bytes.size() / 2);
-        return QStringLiteral("No space left on device");
-    });
+    setSettingsIo(&FullDiskIo);
     AppState state;
     state.zoneLine = "Zone=1";
     const SaveResult saved = WriteSettings(state);
@@ -879,6 +924,71 @@ void TstSettingsFile::injectedWriteFailureKeepsOldFile() {
     QVERIFY(put(damaged));
     QCOMPARE(readFields(), Defaults);
     QCOMPARE(contents(), damaged);
+}
+
+// A save in place (a hard-linked file) under disk faults: a write that stops
+// short is carried on; one that fails part way is undone; and whatever the
+// fault, the reason says what the file holds now, never that nothing changed
+// when something did.
+void TstSettingsFile::inPlaceFaultsTellWhatTheFileHolds_data() {
+    QTest::addColumn<DiskFaults>("diskFaults");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<Left>("left");
+    QTest::addColumn<QString>("told"); // in the reason, when not saved
+    const QString failure = qt_error_string(EIO);
+    QTest::newRow("short writes carried on") << DiskFaults{7} << true << Left::New << QString();
+    QTest::newRow("first write fails: nothing changed")
+        << DiskFaults{0, 0, true} << false << Left::Old << failure;
+    QTest::newRow("write fails part way: old text put back")
+        << DiskFaults{30, 1} << false << Left::Old << failure + "; ZONARI.INI was put back as it was";
+    QTest::newRow("write fails part way, and so does putting back")
+        << DiskFaults{30, 1, true} << false << Left::Mixed
+        << "may now hold part of the new settings over the old ones";
+    QTest::newRow("cut fails") << DiskFaults{0, -1, false, true} << false << Left::NewThenOldTail
+                               << "it holds the new settings, followed by the end of the old";
+    QTest::newRow("flush fails") << DiskFaults{0, -1, false, false, true} << false << Left::New
+                                 << "holds the new settings now, but the system could not confirm";
+}
+
+void TstSettingsFile::inPlaceFaultsTellWhatTheFileHolds() {
+    QFETCH(DiskFaults, diskFaults);
+    QFETCH(bool, saved);
+    QFETCH(Left, left);
+    QFETCH(QString, told);
+    const QByteArray old = fileWith("Zone=2", QByteArray(200, 't'), QByteArray(200, 'c'));
+    const QByteArray saving = fileWith("Zone=1", "Rome", "Oslo", "12h", " ");
+    QVERIFY(put(old));
+    QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+    allowed_ << "other.ini";
+    AppState state;
+    ReadSettings(state);
+    state.zoneLine = "Zone=1";
+    state.defaultCity1 = "Rome";
+    state.defaultCity2 = "Oslo";
+    faults = diskFaults;
+    setSettingsIo(&FaultyIo);
+    const SaveResult result = WriteSettings(state);
+    setSettingsIo(nullptr);
+    QCOMPARE(result.ok, saved);
+    QVERIFY2(result.error.contains(told), qPrintable(result.error));
+    const QByteArray now = contents();
+    switch (left) {
+    case Left::Old:
+        QCOMPARE(now, old);
+        break;
+    case Left::New:
+        QCOMPARE(now, saving);
+        break;
+    case Left::NewThenOldTail:
+        QCOMPARE(now.left(saving.size()), saving);
+        QCOMPARE(now.size(), old.size());
+        QCOMPARE(readFields(), (Fields{1, "Zone=1", "12h", "Rome", "Oslo"}));
+        break;
+    case Left::Mixed:
+        QVERIFY(now != old && now != saving);
+        break;
+    }
+    QCOMPARE(contents("other.ini"), now);
 }
 
 // A real failing write, which also works as root: a file-size limit makes the
@@ -1066,11 +1176,14 @@ void TstSettingsFile::crashLeavesOldOrNewFile() {
         ReadSettings(state);
         state.zoneLine = "Zone=1";
         if (viaWriter) {
-            setSettingsWriter([](int fd, const QByteArray& bytes) {
-                [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), 20);
-                ::raise(SIGKILL);
-                return QString();
-            });
+            static constexpr SettingsIo KilledHalfWay = {
+                [](int fd, const void* bytes, size_t, off_t at) {
+                    [[maybe_unused]] const ssize_t n = ::pwrite(fd, bytes, 20, at);
+                    ::raise(SIGKILL);
+                    return ssize_t(-1);
+                },
+                &::ftruncate, &::fsync};
+            setSettingsIo(&KilledHalfWay);
         } else {
             setSaveStepHook(&killHere);
         }

@@ -277,14 +277,6 @@ HelpLauncher inertHelp() {
             [](const QUrl&) { return false; }};
 }
 
-// Half the bytes reach the disk before it is full, so a writer that is not
-// atomic would leave a cut-off file.
-QString noSpaceWriter(int fd, const QByteArray& bytes) {
-    [[maybe_unused]] const ssize_t written =
-        ::write(fd, bytes.constData(), size_t(bytes.size() / 2));
-    return qt_error_string(ENOSPC);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Rows)
@@ -357,7 +349,7 @@ void TstSettingsStates::init() {
 
 void TstSettingsStates::cleanup() {
     zonari_.reset();
-    setSettingsWriter(nullptr);
+    setSettingsIo(nullptr);
     if (fifoWriter_ >= 0)
         ::close(fifoWriter_);
     fifoWriter_ = -1;
@@ -751,7 +743,9 @@ void TstSettingsStates::mountSmallDisk() {
 
 void TstSettingsStates::fillDisk() {
     if (disk_.isEmpty()) {
-        setSettingsWriter(&noSpaceWriter);
+        // Part of the bytes reach the disk before it is full, so a writer
+        // that is not atomic would leave a cut-off file.
+        setSettingsIo(&FullDiskIo);
         return;
     }
     const int fd = ::open("filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
