@@ -69,8 +69,8 @@ void setSettingsIo(const SettingsIo* io); // nullptr restores the system's own
 // tests end the process at each to see the old or the new file whole.
 enum class SaveStep {
     TemporaryMade, // an unnamed file in the target's folder
-    OwnerAndModeSet,
     Written,
+    OwnerAndModeSet, // and attributes
     Synced,
     Named,          // whole, and named beside the old file for its rename
     Renamed,        // the new file in place of the old

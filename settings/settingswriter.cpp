@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +335,48 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+// An extended attribute's list of names or value, read whole however it
+// grows meanwhile; false with errno set.
+template <typename Read> bool readGrowing(QByteArray& bytes, Read read) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes.resize(size);
+        const ssize_t got = read(bytes.data(), size_t(bytes.size()));
+        if (got >= 0) {
+            bytes.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The old file's extended attributes, its access control list among them
+// (system.posix_acl_access), given to the new one; false when the system
+// would not give it every one (a security label this user may not set).
+bool takeAttributes(int fd, int old) {
+    QByteArray names;
+    if (!readGrowing(names, [old](char* into, size_t size) { return ::flistxattr(old, into, size); }))
+        return errno == ENOTSUP; // a file system without them
+    for (const QByteArray& name : names.split('\0')) {
+        QByteArray value;
+        if (name.isEmpty())
+            continue;
+        if (!readGrowing(value, [old, &name](char* into, size_t size) {
+                return ::fgetxattr(old, name.constData(), into, size);
+            })) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            return false;
+        }
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
 // How a save went: done, failed for a reason to tell, or (by rename only)
 // not possible without losing something, so the file is written in place.
 struct Attempt {
@@ -351,8 +394,8 @@ Attempt inPlace(const QString& why) {
 
 // The atomic way: a new file whole beside the old, renamed over it. A crash
 // or a full disk leaves the old file whole; a link stays a link.
-Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exists,
-                     SettingsFileFound& found) {
+Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const FileDescriptor& old,
+                     bool exists, SettingsFileFound& found) {
     const int folder = target.folder.get();
     if (exists && target.file.st_nlink > 1)
         return inPlace(QStringLiteral("%1 has other names (hard links) that must keep sharing "
@@ -367,20 +410,27 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
     }
     lockTemporary(temporary);
     reached(SaveStep::TemporaryMade);
+    qsizetype done = 0;
+    if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0) {
+        dropTemporary(folder, temporary);
+        return failed(qt_error_string(error));
+    }
+    reached(SaveStep::Written);
+    // Only after the write, which takes the set-id bits off a file written
+    // by a user without the right to keep them.
     if (exists && !takeOwnerAndMode(temporary.file.get(), target.file)) {
         dropTemporary(folder, temporary);
         return inPlace(QStringLiteral("a new copy of it could not keep its owner, group and "
                                       "permissions"));
     }
+    if (exists && !takeAttributes(temporary.file.get(), old.get())) {
+        dropTemporary(folder, temporary);
+        return inPlace(QStringLiteral("a new copy of it could not keep its extended attributes "
+                                      "or access control list"));
+    }
     reached(SaveStep::OwnerAndModeSet);
     struct stat written {};
-    qsizetype done = 0;
-    const int writeError = writeFromStart(temporary.file.get(), bytes, done);
-    QString failure = writeError != 0 ? qt_error_string(writeError) : QString();
-    if (failure.isEmpty())
-        reached(SaveStep::Written);
-    if (failure.isEmpty())
-        failure = synced(temporary.file.get());
+    QString failure = synced(temporary.file.get());
     if (failure.isEmpty() && ::fstat(temporary.file.get(), &written) != 0)
         failure = qt_error_string(errno);
     if (failure.isEmpty()) {
@@ -493,7 +543,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     if (exists && openError != 0)
         return refused(reasonFor(openError));
 
-    Attempt attempt = saveByRename(bytes, target, exists, found);
+    Attempt attempt = saveByRename(bytes, target, file, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {
         attempt = saveInPlace(bytes, target, file, attempt.why);
         if (attempt.result == Attempt::Result::Saved) {

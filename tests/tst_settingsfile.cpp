@@ -22,6 +22,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +60,14 @@ Fields readFields() {
     AppState state;
     ReadSettings(state);
     return fieldsOf(state);
+}
+
+// Start-up, then OK with zone 1 chosen.
+SaveResult startAndChooseZone1() {
+    AppState state;
+    ReadSettings(state);
+    state.zoneLine = "Zone=1";
+    return WriteSettings(state);
 }
 
 QByteArray contents(const QString& name = SettingsFileName) {
@@ -155,6 +164,7 @@ enum class Holder {
 enum class Shared {
     OtherUsersFileInGroupFolder, // saved by nobody, in the file's group
     UsersSetIdFileByRoot,
+    OwnSetIdFile,
     HardLinked,
     HardLinkedTooLong,
     OtherUsersFileInStickyFolder,
@@ -204,6 +214,37 @@ constexpr SettingsIo FaultyIo = {
 
 // What the file holds after a save that met faults.
 enum class Left { Old, New, NewThenOldTail, Mixed };
+
+// A file's access control list as the system stores it (the attribute
+// system.posix_acl_access): user::rw-, user:OtherUser:rw-, group::---,
+// mask::rw-, other::---, which leaves the file mode 0660.
+QByteArray accessList() {
+    QByteArray bytes;
+    const auto add32 = [&bytes](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(char((value >> shift) & 0xFF));
+    };
+    const auto entry = [&](quint16 tag, quint16 permissions, quint32 id) {
+        bytes.append(char(tag & 0xFF)).append(char(tag >> 8));
+        bytes.append(char(permissions & 0xFF)).append(char(permissions >> 8));
+        add32(id);
+    };
+    constexpr quint32 NoId = 0xFFFFFFFF;
+    add32(2); // the format's version
+    entry(0x01, 6, NoId);
+    entry(0x02, 6, OtherUser);
+    entry(0x04, 0, NoId);
+    entry(0x10, 6, NoId);
+    entry(0x20, 0, NoId);
+    return bytes;
+}
+
+// An extended attribute's value, or null where the file has none.
+QByteArray attribute(const char* file, const char* name) {
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(file, name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray() : value.left(size);
+}
 
 SaveStep killAt = SaveStep::TemporaryMade;
 
@@ -256,6 +297,8 @@ private slots:
     void fileSizeLimitKeepsOldFile();
     void saveKeepsOwnerGroupModeAndLinks_data();
     void saveKeepsOwnerGroupModeAndLinks();
+    void saveKeepsAttributesAndAccessList_data();
+    void saveKeepsAttributesAndAccessList();
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
     void ownFilesLikeTemporariesStay();
@@ -1037,6 +1080,8 @@ void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks_data() {
         << Shared::OtherUsersFileInGroupFolder << true << true;
     QTest::newRow("a user's set-id file saved by root")
         << Shared::UsersSetIdFileByRoot << true << false;
+    QTest::newRow("a user's set-id file saved by that user")
+        << Shared::OwnSetIdFile << true << false;
     QTest::newRow("hard-linked file") << Shared::HardLinked << true << true;
     QTest::newRow("hard-linked file, settings longer than a page")
         << Shared::HardLinkedTooLong << false << true;
@@ -1073,6 +1118,12 @@ void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
         QVERIFY(handOver(SettingsFileName));
         QCOMPARE(::chmod(SettingsFileName, 06755), 0);
         asRoot = true;
+        break;
+    case Shared::OwnSetIdFile:
+        QVERIFY(put(old));
+        QVERIFY(handOver(SettingsFileName));
+        QVERIFY(handOver("."));
+        QCOMPARE(::chmod(SettingsFileName, 06755), 0);
         break;
     case Shared::HardLinked:
     case Shared::HardLinkedTooLong:
@@ -1133,6 +1184,34 @@ void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
     QCOMPARE(entriesOf("store").filter("zonari"), QStringList());
 }
 
+// A save keeps what the user set on the file beyond its mode: extended
+// attributes, and an access control list, which gives other users access
+// the mode cannot show.
+void TstSettingsFile::saveKeepsAttributesAndAccessList_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("an extended attribute") << QByteArray("user.note") << QByteArray("home copy");
+    QTest::newRow("an access control list")
+        << QByteArray("system.posix_acl_access") << accessList();
+}
+
+void TstSettingsFile::saveKeepsAttributesAndAccessList() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
+    if (::setxattr(SettingsFileName, name.constData(), value.constData(), size_t(value.size()),
+                   0) != 0) {
+        QVERIFY2(errno == ENOTSUP || errno == EOPNOTSUPP, std::strerror(errno));
+        QSKIP("the test folder's file system keeps no such attribute");
+    }
+    const Kept before = keptOf(SettingsFileName);
+    const SaveResult result = startAndChooseZone1();
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(readFields().zoneLine, "Zone=1");
+    QCOMPARE(attribute(SettingsFileName, name.constData()), value);
+    QCOMPARE(keptOf(SettingsFileName).mode, before.mode);
+}
+
 // A save killed at any point leaves the old settings or the new ones whole,
 // and nothing else beside them: by rename (the user's own file) and in place
 // (a hard-linked one, whose longer old text outlasts the write until the cut).
@@ -1146,9 +1225,9 @@ void TstSettingsFile::crashLeavesOldOrNewFile_data() {
         QTest::newRow(name) << step << hardLinked << viaWriter;
     };
     row("temporary made", SaveStep::TemporaryMade, false);
-    row("owner and mode set", SaveStep::OwnerAndModeSet, false);
     row("half written", SaveStep::Written, false, true);
     row("written", SaveStep::Written, false);
+    row("owner, mode and attributes set", SaveStep::OwnerAndModeSet, false);
     row("synced, before the temporary is named", SaveStep::Synced, false);
     row("named, before the rename", SaveStep::Named, false);
     row("renamed", SaveStep::Renamed, false);
@@ -1532,10 +1611,7 @@ void TstSettingsFile::longTargetNameSaves() {
     allowed_ << QString::fromLatin1(name);
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), QString::fromLatin1(name)));
     QCOMPARE(::symlink(name.constData(), SettingsFileName), 0);
-    AppState state;
-    ReadSettings(state);
-    state.zoneLine = "Zone=1";
-    const SaveResult result = WriteSettings(state);
+    const SaveResult result = startAndChooseZone1();
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(readFields().zoneLine, "Zone=1");
 }
