@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -158,6 +159,15 @@ bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& 
            savedByZonari(file.get(), info);
 }
 
+// Whether the file lies on an overlay file system, which gives a file of its
+// lower layer a copy of its own in the upper one when it is opened for
+// writing: the file's other names would go on naming the old copy.
+bool onOverlay(const SettingsTarget& target) {
+    constexpr decltype(statfs::f_type) OverlayMagic = 0x794c7630;
+    struct statfs system {};
+    return ::fstatfs(target.folder.get(), &system) == 0 && system.f_type == OverlayMagic;
+}
+
 // Why a save would not write what stands under the name, or empty.
 QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found) {
     switch (target.kind) {
@@ -173,6 +183,11 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
     case SettingsTarget::Kind::Regular:
         break;
     }
+    if (target.file.st_nlink > 1 && onOverlay(target))
+        return QStringLiteral("%1 has other names (hard links) on an overlay file system, which "
+                              "would give it a copy of its own when written, and its other names "
+                              "would keep the old settings")
+            .arg(FileName);
     if (saver == Saver::Repair)
         return target.throughLink ? QStringLiteral("%1 became a symbolic link").arg(FileName)
                                   : QString();

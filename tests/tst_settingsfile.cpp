@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -299,6 +300,7 @@ private slots:
     void saveKeepsOwnerGroupModeAndLinks();
     void saveKeepsAttributesAndAccessList_data();
     void saveKeepsAttributesAndAccessList();
+    void hardLinkedInOverlayLowerLayer();
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
     void ownFilesLikeTemporariesStay();
@@ -1210,6 +1212,45 @@ void TstSettingsFile::saveKeepsAttributesAndAccessList() {
     QCOMPARE(readFields().zoneLine, "Zone=1");
     QCOMPARE(attribute(SettingsFileName, name.constData()), value);
     QCOMPARE(keptOf(SettingsFileName).mode, before.mode);
+}
+
+// An overlay file system gives a file of its lower layer a copy of its own
+// when it is opened for writing, so a hard-linked one would lose its other
+// names' sharing: OK writes neither, each time, and says why.
+void TstSettingsFile::hardLinkedInOverlayLowerLayer() {
+    allowed_ << "lower"
+             << "upper"
+             << "work"
+             << "merged";
+    for (const char* folder : {"lower", "upper", "work", "merged"})
+        QVERIFY(QDir().mkdir(folder));
+    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(old, "lower/ZONARI.INI"));
+    QCOMPARE(::link("lower/ZONARI.INI", "lower/other.ini"), 0);
+    const QByteArray options = "lowerdir=" + QFile::encodeName(QDir::current().absoluteFilePath("lower")) +
+                               ",upperdir=" + QFile::encodeName(QDir::current().absoluteFilePath("upper")) +
+                               ",workdir=" + QFile::encodeName(QDir::current().absoluteFilePath("work"));
+    if (::mount("overlay", "merged", "overlay", 0, options.constData()) != 0)
+        QSKIP(qPrintable(u"cannot mount an overlay file system here (%1): it needs root"_s.arg(
+            QString::fromLocal8Bit(std::strerror(errno)))));
+    QVERIFY(QDir::setCurrent("merged"));
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(state.zoneLine, "Zone=2");
+    QStringList reasons;
+    for (const char* zoneLine : {"Zone=1", "Zone=-5"}) {
+        state.zoneLine = QLatin1String(zoneLine);
+        const SaveResult result = WriteSettings(state);
+        reasons << (result.ok ? u"saved"_s : result.error);
+    }
+    const QByteArray now = contents();
+    const QByteArray other = contents("other.ini");
+    QVERIFY(QDir::setCurrent(".."));
+    QCOMPARE(::umount2("merged", MNT_DETACH), 0);
+    QCOMPARE(now, old);
+    QCOMPARE(other, old);
+    for (const QString& reason : reasons)
+        QVERIFY2(reason.contains("overlay file system"), qPrintable(reason));
 }
 
 // A save killed at any point leaves the old settings or the new ones whole,
