@@ -41,8 +41,8 @@ struct SaveResult {
 };
 
 // Rewrites the settings file whole from AppState, keeping its owner, group,
-// mode and hard links, and notes in AppState which file it now is.
-SaveResult WriteSettings(AppState& state);
+// mode, attributes and hard links, where what start-up found there lets it.
+SaveResult WriteSettings(const AppState& state);
 
 // The settings file's bytes as start-up took them, text only (a UTF-16 or
 // UTF-32 file already turned into UTF-8), and where the next item begins.
@@ -64,6 +64,10 @@ struct SettingsIo {
     int (*fsync)(int fd);
 };
 void setSettingsIo(const SettingsIo* io); // nullptr restores the system's own
+
+// What start-up found back to nothing, for a test that saves without
+// starting first.
+void forgetSettingsFile();
 
 // The points of a save after which a crash leaves something new behind;
 // tests end the process at each to see the old or the new file whole.

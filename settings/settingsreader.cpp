@@ -266,6 +266,15 @@ QStringList defaultItems() {
 
 } // namespace
 
+SettingsFileFound& settingsFileFound() {
+    static SettingsFileFound found;
+    return found;
+}
+
+void forgetSettingsFile() {
+    settingsFileFound() = SettingsFileFound();
+}
+
 std::optional<QByteArray> ReadSettingsItem(SettingsText& text) {
     const QByteArray& bytes = text.bytes;
     qsizetype& at = text.at;
@@ -318,8 +327,8 @@ void ReadSettings(AppState& state) {
     // back (read-only folder or file, full disk), another try could only loop.
     for (int attempt = 0; attempt < 2; ++attempt) {
         QStringList items;
-        state.settingsFile = readSettingsFile(items);
-        const Kind kind = state.settingsFile.kind;
+        settingsFileFound() = readSettingsFile(items);
+        const Kind kind = settingsFileFound().kind;
         if (kind == Kind::Read) {
             useItems(state, items);
             return;

@@ -581,10 +581,10 @@ bool WriteDefaultSettings() {
     return saveSettingsBytes(defaultFileBytes(), Saver::Repair, found).ok;
 }
 
-SaveResult WriteSettings(AppState& state) {
+SaveResult WriteSettings(const AppState& state) {
     const QByteArray bytes =
         savedFileBytes([&state](QString AppState::*field, int) { return state.*field; });
-    return saveSettingsBytes(bytes, Saver::Settings, state.settingsFile);
+    return saveSettingsBytes(bytes, Saver::Settings, settingsFileFound());
 }
 
 void setSettingsIo(const SettingsIo* replacement) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "settings/settingsfile.h"
+#include "settings/settingsparse.h"
 #include "settingsfixture.h"
 
 #include <QDir>
@@ -57,11 +58,33 @@ Fields fieldsOf(const AppState& state) {
             state.defaultCity2};
 }
 
+// Another start in the same folder, which leaves this Zonari's record of
+// what it found alone.
 Fields readFields() {
+    const SettingsFileFound running = settingsFileFound();
     AppState state;
     ReadSettings(state);
+    settingsFileFound() = running;
     return fieldsOf(state);
 }
+
+// A Zonari of its own in this process: its state, and its record of what it
+// found, put in place for each of its start-up and saves.
+struct Instance {
+    AppState state;
+    SettingsFileFound found;
+
+    void start() {
+        ReadSettings(state);
+        found = settingsFileFound();
+    }
+    SaveResult save() {
+        settingsFileFound() = found;
+        const SaveResult result = WriteSettings(state);
+        found = settingsFileFound();
+        return result;
+    }
+};
 
 // Start-up, then OK with zone 1 chosen.
 SaveResult startAndChooseZone1() {
@@ -332,6 +355,7 @@ void TstSettingsFile::init() {
     folder_ = std::make_unique<CaseFolder>();
     QVERIFY(folder_->ok());
     allowed_ = {SettingsFileName};
+    forgetSettingsFile();
     ::alarm(WatchdogSeconds);
 }
 
@@ -1428,14 +1452,14 @@ void TstSettingsFile::linkedFileSavedByAnotherInstance() {
     QVERIFY(QDir().mkdir("store"));
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "store/real.ini"));
     QCOMPARE(::symlink("store/real.ini", SettingsFileName), 0);
-    AppState first;
-    AppState second;
-    ReadSettings(first);
-    ReadSettings(second);
+    Instance first;
+    Instance second;
+    first.start();
+    second.start();
     for (const char* zoneLine : {"Zone=1", "Zone=-5", "Zone=0"}) {
-        for (AppState* state : {&first, &second}) {
-            state->zoneLine = QLatin1String(zoneLine);
-            const SaveResult result = WriteSettings(*state);
+        for (Instance* instance : {&first, &second}) {
+            instance->state.zoneLine = QLatin1String(zoneLine);
+            const SaveResult result = instance->save();
             QVERIFY2(result.ok, qPrintable(result.error));
             QCOMPARE(readFields().zoneLine, QLatin1String(zoneLine));
         }
