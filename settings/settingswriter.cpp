@@ -373,7 +373,8 @@ template <typename Read> bool readGrowing(QByteArray& bytes, Read read) {
 // would not give it every one (a security label this user may not set).
 bool takeAttributes(int fd, int old) {
     QByteArray names;
-    if (!readGrowing(names, [old](char* into, size_t size) { return ::flistxattr(old, into, size); }))
+    if (!readGrowing(names,
+                     [old](char* into, size_t size) { return ::flistxattr(old, into, size); }))
         return errno == ENOTSUP; // a file system without them
     for (const QByteArray& name : names.split('\0')) {
         QByteArray value;

@@ -195,47 +195,6 @@ enum class Shared {
     LinkToFileInReadOnlyFolder,
 };
 
-// The faults a case gives the disk: writes that stop short, a write that
-// fails (and every one after it, or only that one), a cut or flush that fails.
-struct DiskFaults {
-    size_t writesAtMost = 0; // bytes per write; 0: as many as asked
-    int failingWrite = -1;   // counted from 0; -1: none
-    bool laterWritesFail = false;
-    bool cutFails = false;
-    bool flushFails = false;
-    int writes = 0;
-};
-
-DiskFaults faults;
-
-ssize_t faultyPwrite(int fd, const void* bytes, size_t size, off_t at) {
-    const int call = faults.writes++;
-    if (faults.failingWrite >= 0 &&
-        (call == faults.failingWrite || (faults.laterWritesFail && call > faults.failingWrite))) {
-        errno = EIO;
-        return -1;
-    }
-    return ::pwrite(fd, bytes, faults.writesAtMost ? std::min(size, faults.writesAtMost) : size,
-                    at);
-}
-
-constexpr SettingsIo FaultyIo = {
-    &faultyPwrite,
-    [](int fd, off_t length) {
-        if (faults.cutFails) {
-            errno = EIO;
-            return -1;
-        }
-        return ::ftruncate(fd, length);
-    },
-    [](int fd) {
-        if (faults.flushFails) {
-            errno = EIO;
-            return -1;
-        }
-        return ::fsync(fd);
-    }};
-
 // What the file holds after a save that met faults.
 enum class Left { Old, New, NewThenOldTail, Mixed };
 
@@ -1009,7 +968,8 @@ void TstSettingsFile::inPlaceFaultsTellWhatTheFileHolds_data() {
     QTest::newRow("first write fails: nothing changed")
         << DiskFaults{0, 0, true} << false << Left::Old << failure;
     QTest::newRow("write fails part way: old text put back")
-        << DiskFaults{30, 1} << false << Left::Old << failure + "; ZONARI.INI was put back as it was";
+        << DiskFaults{30, 1} << false << Left::Old
+        << failure + "; ZONARI.INI was put back as it was";
     QTest::newRow("write fails part way, and so does putting back")
         << DiskFaults{30, 1, true} << false << Left::Mixed
         << "may now hold part of the new settings over the old ones";
@@ -1251,9 +1211,10 @@ void TstSettingsFile::hardLinkedInOverlayLowerLayer() {
     const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(put(old, "lower/ZONARI.INI"));
     QCOMPARE(::link("lower/ZONARI.INI", "lower/other.ini"), 0);
-    const QByteArray options = "lowerdir=" + QFile::encodeName(QDir::current().absoluteFilePath("lower")) +
-                               ",upperdir=" + QFile::encodeName(QDir::current().absoluteFilePath("upper")) +
-                               ",workdir=" + QFile::encodeName(QDir::current().absoluteFilePath("work"));
+    const QByteArray options =
+        "lowerdir=" + QFile::encodeName(QDir::current().absoluteFilePath("lower")) +
+        ",upperdir=" + QFile::encodeName(QDir::current().absoluteFilePath("upper")) +
+        ",workdir=" + QFile::encodeName(QDir::current().absoluteFilePath("work"));
     if (::mount("overlay", "merged", "overlay", 0, options.constData()) != 0)
         QSKIP(qPrintable(u"cannot mount an overlay file system here (%1): it needs root"_s.arg(
             QString::fromLocal8Bit(std::strerror(errno)))));
@@ -1502,7 +1463,8 @@ void TstSettingsFile::anotherSaveHoldsTheFile() {
         if (holder == Holder::KeepsLocked)
             ::pause();
         ::usleep(300'000);
-        ::_exit(::pwrite(fd, theirs.constData(), size_t(theirs.size()), 0) == theirs.size() ? 0 : 1);
+        ::_exit(::pwrite(fd, theirs.constData(), size_t(theirs.size()), 0) == theirs.size() ? 0
+                                                                                            : 1);
     }
     ::close(ready[1]);
     char byte = 0;
