@@ -146,17 +146,12 @@ bool savedByZonari(int fd, const struct stat& info) {
 // place, under the same name in the same folder. A file the link was turned
 // to since is another one, even beside it; and anywhere else, a folder
 // swapped on the path could have led the link to another file of settings.
-bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found) {
+bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found,
+                         const FileDescriptor& file) {
     if (target.file.st_dev == found.device && target.file.st_ino == found.inode)
         return true;
-    if (target.place.st_dev != found.folderDevice || target.place.st_ino != found.folderInode ||
-        target.name != found.name)
-        return false;
-    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    struct stat info {};
-    return file.isOpen() && ::fstat(file.get(), &info) == 0 && stillTheFile(target, info) &&
-           savedByZonari(file.get(), info);
+    return target.place.st_dev == found.folderDevice && target.place.st_ino == found.folderInode &&
+           target.name == found.name && file.isOpen() && savedByZonari(file.get(), target.file);
 }
 
 // Whether the file lies on an overlay file system, which gives a file of its
@@ -168,8 +163,10 @@ bool onOverlay(const SettingsTarget& target) {
     return ::fstatfs(target.folder.get(), &system) == 0 && system.f_type == OverlayMagic;
 }
 
-// Why a save would not write what stands under the name, or empty.
-QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found) {
+// Why a save would not write what stands under the name, or empty; where
+// a link leads to, once the file is open and locked.
+QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
+                   const FileDescriptor* file = nullptr) {
     switch (target.kind) {
     case SettingsTarget::Kind::Missing:
         return QString();
@@ -200,7 +197,7 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
         return QStringLiteral("%1 could not be read when Zonari started (%2), so it is not "
                               "written over: it may hold settings of your own")
             .arg(FileName, reasonFor(found.unreadError));
-    if (target.throughLink && !mayWriteThroughLink(target, found))
+    if (target.throughLink && file && !mayWriteThroughLink(target, found, *file))
         return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
                               "settings when it started")
             .arg(FileName, shownTarget(target));
@@ -549,7 +546,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     // the file meanwhile; what it holds is judged again under the lock.
     FileDescriptor file;
     const int openError = openLocked(target, O_RDWR, file);
-    if (const QString refusal = refusalFor(target, saver, found); !refusal.isEmpty())
+    if (const QString refusal = refusalFor(target, saver, found, &file); !refusal.isEmpty())
         return refused(refusal);
 
     const bool exists = target.kind == SettingsTarget::Kind::Regular;
