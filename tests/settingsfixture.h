@@ -80,16 +80,16 @@ private:
     std::vector<gid_t> groups_;
 };
 
-// A disk that holds no byte of any file past FullDiskAt: a write there
+// A disk that holds no byte of any file past fullDiskAt: a write there
 // fails as a full disk's does, after what still fits is written.
-inline off_t FullDiskAt = 40;
+inline off_t fullDiskAt = 40;
 
 inline ssize_t pwriteOnFullDisk(int fd, const void* bytes, size_t size, off_t at) {
-    if (at >= FullDiskAt) {
+    if (at >= fullDiskAt) {
         errno = ENOSPC;
         return -1;
     }
-    return ::pwrite(fd, bytes, std::min(size, size_t(FullDiskAt - at)), at);
+    return ::pwrite(fd, bytes, std::min(size, size_t(fullDiskAt - at)), at);
 }
 
 inline constexpr SettingsIo FullDiskIo = {&pwriteOnFullDisk, &::ftruncate, &::fsync};
