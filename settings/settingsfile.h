@@ -31,7 +31,8 @@ inline constexpr qsizetype MaxInPlaceBytes = 4096;
 // missing or damaged file by the default file first.
 void ReadSettings(AppState& state);
 
-// Replaces the settings file by the default file; false when it could not.
+// Replaces a missing settings file, or one still damaged when judged again
+// under its lock, by the default file; false when it could not.
 bool WriteDefaultSettings();
 
 struct SaveResult {

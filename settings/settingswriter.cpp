@@ -141,6 +141,14 @@ bool savedByZonari(int fd, const struct stat& info) {
            text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; });
 }
 
+// Whether the open file holds no valid settings, as start-up found it.
+bool stillDamaged(int fd, const struct stat& info) {
+    SettingsText text;
+    QStringList items;
+    return readSettingsBytes(fd, qsizetype(info.st_size), text) == 0 &&
+           parseSettings(text, items) == SettingsFileFound::Kind::Damaged;
+}
+
 // Whether a save may write what the link leads to: the very file start-up
 // read or this process saved last, or one another Zonari saved since in its
 // place, under the same name in the same folder. A file the link was turned
@@ -555,6 +563,10 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
         return refused(qt_error_string(errno));
     if (exists && openError != 0)
         return refused(reasonFor(openError));
+    // Another Zonari may have saved good settings since start-up found the
+    // file damaged: the repair judges it again, under the lock.
+    if (saver == Saver::Repair && exists && !stillDamaged(file.get(), target.file))
+        return {true, QString(), shownPath()};
 
     Attempt attempt = saveByRename(bytes, target, file, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {

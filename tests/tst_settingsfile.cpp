@@ -260,6 +260,7 @@ private slots:
     void readSettings_data();
     void readSettings();
     void defaultFileIsExact();
+    void repairLeavesAFileMadeGoodMeanwhile();
     void writeSettingsLayout();
     void writeSettingsQuotesOnlyWhenNeeded_data();
     void writeSettingsQuotesOnlyWhenNeeded();
@@ -597,6 +598,15 @@ void TstSettingsFile::defaultFileIsExact() {
     QVERIFY(WriteDefaultSettings());
     QCOMPARE(contents().size(), 76);
     QCOMPARE(contents(), DefaultFile);
+}
+
+// The repair replaces only a file that is damaged when it comes to write:
+// another Zonari may have saved good settings since start-up read the file.
+void TstSettingsFile::repairLeavesAFileMadeGoodMeanwhile() {
+    const QByteArray good = fileWith("Zone=1", "Tokyo", "Cairo", "12h", " ");
+    QVERIFY(put(good));
+    QVERIFY(WriteDefaultSettings());
+    QCOMPARE(contents(), good);
 }
 
 void TstSettingsFile::writeSettingsLayout() {
