@@ -13,6 +13,9 @@ if ! command -v strace >/dev/null 2>&1; then
     echo "SKIP: needs strace (package strace)"
     exit 77
 fi
+# In a sanitizer build: the leak check cannot work under strace's ptrace.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
