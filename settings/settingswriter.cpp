@@ -129,24 +129,22 @@ template <typename ValueOf> QByteArray savedFileBytes(ValueOf valueOf) {
     return bytes;
 }
 
+// The open file judged as start-up judges it, its bytes and items kept.
+SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,
+                               QStringList& items) {
+    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0)
+        return SettingsFileFound::Kind::Unreadable;
+    return parseSettings(text, items);
+}
+
 // Whether the open file is one that Zonari itself saved: its bytes are
 // exactly what a save or the repair writes for the settings they hold.
 bool savedByZonari(int fd, const struct stat& info) {
     SettingsText text;
     QStringList items;
-    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0 ||
-        parseSettings(text, items) != SettingsFileFound::Kind::Read)
-        return false;
-    return text.bytes == defaultFileBytes() ||
-           text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; });
-}
-
-// Whether the open file holds no valid settings, as start-up found it.
-bool stillDamaged(int fd, const struct stat& info) {
-    SettingsText text;
-    QStringList items;
-    return readSettingsBytes(fd, qsizetype(info.st_size), text) == 0 &&
-           parseSettings(text, items) == SettingsFileFound::Kind::Damaged;
+    return judged(fd, info, text, items) == SettingsFileFound::Kind::Read &&
+           (text.bytes == defaultFileBytes() ||
+            text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; }));
 }
 
 // Whether a save may write what the link leads to: the very file start-up
@@ -565,7 +563,10 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
         return refused(reasonFor(openError));
     // Another Zonari may have saved good settings since start-up found the
     // file damaged: the repair judges it again, under the lock.
-    if (saver == Saver::Repair && exists && !stillDamaged(file.get(), target.file))
+    SettingsText text;
+    QStringList items;
+    if (saver == Saver::Repair && exists &&
+        judged(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
         return {true, QString(), shownPath()};
 
     Attempt attempt = saveByRename(bytes, target, file, exists, found);
