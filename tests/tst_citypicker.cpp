@@ -8,6 +8,7 @@
 #include "tests/fixtures.h"
 #include "tests/focuscontrast.h"
 #include "tests/recordingdisplay.h"
+#include "tests/scaledruns.h"
 #include "ui/citypicker.h"
 #include "ui/pickerlist.h"
 #include "ui/twips.h"
@@ -207,6 +208,8 @@ private slots:
     void tabOrder();
     void focusIsMarked_data();
     void focusIsMarked();
+    void markIsWholeAtEveryScale_data();
+    void markIsWholeAtEveryScale();
     void threeColumnsScrolledSideways();
     void regionThenNextPage();
     void selectionStaysChosen();
@@ -408,6 +411,16 @@ void TstCityPicker::focusIsMarked() {
         QVERIFY(!list->currentIndex().isValid());
     const QString fault = ringFault(*s.picker, *control, 2);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TstCityPicker::markIsWholeAtEveryScale_data() {
+    addScaleAndLocaleRows();
+}
+
+// At every scale a desktop offers, under every script, the mark stands on
+// whole pixels all round, though the controls then land on half ones.
+void TstCityPicker::markIsWholeAtEveryScale() {
+    runAtScaleAndLocale({QStringLiteral("focusIsMarked")});
 }
 
 void TstCityPicker::threeColumnsScrolledSideways() {

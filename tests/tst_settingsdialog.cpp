@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include "layoutfaults.h"
+#include "tests/scaledruns.h"
 #include "textoverflow.h"
 
 #include <array>
@@ -195,6 +196,8 @@ private slots:
     void enterPressesOkOnlyWhileItHasFocus();
     void okHasTheFocusAfterALateActivation();
     void markIsOnOkBeforeTheDialogIsActive();
+    void markIsWholeAtEveryScale_data();
+    void markIsWholeAtEveryScale();
 
     void failedSaveStillAppliesAndSaysWhy();
     void unwritableFileIsReportedWithTheSystemsReason();
@@ -662,6 +665,17 @@ void TstSettingsDialog::markIsOnOkBeforeTheDialogIsActive() {
     QCOMPARE(dialog.focusWidget(), okButton(dialog));
     const QString fault = ringFault(dialog, *okButton(dialog), 2);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TstSettingsDialog::markIsWholeAtEveryScale_data() {
+    addScaleAndLocaleRows();
+}
+
+// At every scale a desktop offers, under every script, the mark stands on
+// whole pixels all round, though the controls then land on half ones.
+void TstSettingsDialog::markIsWholeAtEveryScale() {
+    runAtScaleAndLocale(
+        {QStringLiteral("focusIsMarked"), QStringLiteral("markIsOnOkBeforeTheDialogIsActive")});
 }
 
 void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
