@@ -44,6 +44,11 @@ struct Started : TestProgram {
         Main();
     }
     QLabel* label(const char* name) { return labelNamed(name); }
+    // The main window active, so that keys reach it as a user's would.
+    bool activate() {
+        window().activateWindow();
+        return QTest::qWaitForWindowActive(&window());
+    }
 };
 
 // The entries that open a dialog wait until it is put away: put it away as
@@ -86,6 +91,8 @@ private slots:
     void entriesReportRequests();
     void onlyCityLabelsAnswerDoubleClick_data();
     void onlyCityLabelsAnswerDoubleClick();
+    void keysOnAFocusedRow_data();
+    void keysOnAFocusedRow();
     void captionOnMinimizeAndRestore_data();
     void captionOnMinimizeAndRestore();
     void captionFollowsStateNotEventsOldState_data();
@@ -263,8 +270,7 @@ void TstMainWindow::keysReportRequests() {
     QFETCH(int, targetSlot);
 
     Started f;
-    f.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QVERIFY(f.activate());
     f.state.targetSlot = 0; // start-up's recompute left it at 2
     QSignalSpy spy(&f.window(), request.constData());
     const auto closer = putAwayDialogWhenShown();
@@ -275,8 +281,7 @@ void TstMainWindow::keysReportRequests() {
 
 void TstMainWindow::f10OpensTheMenuBar() {
     Started f;
-    f.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QVERIFY(f.activate());
     QTest::keyClick(&f.window(), Qt::Key_F10);
     auto* file = f.window().findChild<QMenu*>(QStringLiteral("mnuM1"));
     QTRY_COMPARE(QApplication::activePopupWidget(), file);
@@ -332,6 +337,52 @@ void TstMainWindow::onlyCityLabelsAnswerDoubleClick() {
     QTest::mouseDClick(f.label(QTest::currentDataTag()), Qt::LeftButton);
     QCOMPARE(picks.size(), targetSlot ? 1 : 0);
     QCOMPARE(f.state.targetSlot, targetSlot);
+}
+
+void TstMainWindow::keysOnAFocusedRow_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("pressedHere"); // else only the key's release reaches the row
+    QTest::addColumn<int>("targetSlot");   // 0: the picker does not open
+
+    QTest::newRow("Enter on the first row") << "city1" << int(Qt::Key_Return) << 0 << true << 1;
+    QTest::newRow("keypad Enter on the second row")
+        << "city2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << 2;
+    QTest::newRow("space bar on the first row") << "city1" << int(Qt::Key_Space) << 0 << true << 1;
+    QTest::newRow("space bar on the second row") << "city2" << int(Qt::Key_Space) << 0 << true << 2;
+    QTest::newRow("Ctrl+Enter does nothing")
+        << "city1" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << 0;
+    QTest::newRow("a letter does nothing") << "city2" << int(Qt::Key_A) << 0 << true << 0;
+    // The Enter that chose a city in the picker comes up after the focus
+    // is back on a row: it must not open the picker again.
+    QTest::newRow("an Enter pressed elsewhere does nothing")
+        << "city1" << int(Qt::Key_Return) << 0 << false << 0;
+}
+
+// A focused row answers Enter and the space bar as it answers a double-click.
+void TstMainWindow::keysOnAFocusedRow() {
+    QFETCH(QString, row);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, pressedHere);
+    QFETCH(int, targetSlot);
+
+    Started f;
+    QVERIFY(f.activate());
+    QLabel* city = f.label(qPrintable(row));
+    city->setFocus(Qt::TabFocusReason);
+    QVERIFY(city->hasFocus());
+    f.state.targetSlot = 0;
+    QSignalSpy picks(&f.window(), &MainWindow::cityPickRequested);
+    const auto closer = putAwayDialogWhenShown();
+    if (pressedHere)
+        QTest::keyClick(city, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    else
+        QTest::keyRelease(city, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(picks.size(), targetSlot ? 1 : 0);
+    QCOMPARE(f.state.targetSlot, targetSlot);
+    QCOMPARE(f.zonari->picker() != nullptr, targetSlot != 0);
 }
 
 void TstMainWindow::captionOnMinimizeAndRestore_data() {

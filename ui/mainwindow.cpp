@@ -189,8 +189,9 @@ void MainWindow::buildLabels(QWidget* client) {
     for (int slot = 1; slot <= int(rows_.size()); ++slot) {
         const Row& row = rows_[slot - 1];
         updateRowReading(row);
-        // Only the city names answer a double-click; the times do not.
-        connect(row.city, &CityLabel::doubleClicked, this,
+        // Only the city names answer a double-click, or Enter and the space
+        // bar while focused; the times do not.
+        connect(row.city, &CityLabel::activated, this,
                 [this, slot] { emit cityPickRequested(slot); });
     }
 }
