@@ -6,6 +6,7 @@
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
 #include "settings/settingsfile.h"
+#include "ui/helpmessage.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,12 @@ void Zonari::openSettings() {
 }
 
 void Zonari::startHelp() {
-    ::startHelp(helpLauncher_);
+    // An opener may report long after this returned, even after the end.
+    const QPointer<Zonari> self(this);
+    ::startHelp(helpLauncher_, [self](const HelpFailure& failure) {
+        if (self && !self->ending_)
+            tellHelpNotShown(self->helpMessage_, &self->window_, failure);
+    });
 }
 
 void Zonari::openAbout() {

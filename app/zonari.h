@@ -15,10 +15,13 @@
 #include "ui/settingsdialog.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+class QMessageBox;
 
 // The program's arguments after its own name, as one text.
 QString argumentString(const QStringList& arguments);
@@ -67,5 +70,6 @@ private:
     std::unique_ptr<CityPicker> picker_;
     std::unique_ptr<SettingsDialog> settings_;
     std::unique_ptr<AboutBox> about_;
+    QPointer<QMessageBox> helpMessage_; // while one says that help showed nothing
     bool ending_ = false;
 };

@@ -274,7 +274,7 @@ extern "C" void watchdogFired(int) {
 HelpLauncher inertHelp() {
     return {[](const QString&) { return QString(); },
             [](const QString&, const QStringList&) { return false; },
-            [](const QUrl&) { return false; }};
+            [](const QString&, const PageOutcome&) {}};
 }
 
 // Half the bytes reach the disk before it is full, so a writer that is not
