@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,6 +56,22 @@ qsizetype characterCount(const QString& text) {
                          [](QChar unit) { return !unit.isLowSurrogate(); });
 }
 
+// A character the read's bound cut in two was never read whole: its first
+// bytes are left out, so that the part read decodes as the text it is
+// rather than as another encoding.
+QByteArray withoutCutCharacter(QByteArray item) {
+    qsizetype lead = item.size();
+    while (lead > 0 && item.size() - lead < 3 && (uchar(item[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return item;
+    // A lead byte's leading ones count the bytes of its character.
+    const int length = std::countl_one(uchar(item[lead - 1]));
+    if (length >= 2 && length <= 4 && item.size() - (lead - 1) < length)
+        item.truncate(lead - 1);
+    return item;
+}
+
 // The items read so far judged as settings; cut: the last of them is only
 // the part of an item that lay within the read's bound.
 Kind judgeItems(const QStringList& items, bool cut) {
@@ -90,7 +107,8 @@ Kind readItems(SettingsText text, QStringList& items) {
         // An item the bound cut off is judged by the part that was read,
         // taken as a whole item would be (blanks before it and its quotes dropped).
         SettingsText part{text.bytes, start, false};
-        items.append(decodeItem(ReadSettingsItem(part).value_or(QByteArray())));
+        items.append(
+            decodeItem(withoutCutCharacter(ReadSettingsItem(part).value_or(QByteArray()))));
         return judgeItems(items, true);
     }
     return judgeItems(items, false);

@@ -439,6 +439,18 @@ void TstSettingsFile::readSettings_data() {
     untouched("last city cut off by the whole read",
               lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
                      "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
+    // A bound inside a character of a long zone line or city: the part read
+    // is judged by its whole characters, as UTF-8 like the rest of the line.
+    const QByteArray ji = "\xE6\x99\x82"; // 時
+    const QByteArray longZone = "Zone=" + ji.repeated(3000);
+    const qsizetype zoneCut = 5 + 1500 * 3 + 1;
+    untouched("bound inside a character of the zone line",
+              lines({QByteArray(MaxSettingsFileBytes - zoneCut - 2, 'x'), longZone, "12h", "",
+                     "[Default Cities]", "Tokyo", "Cairo"}));
+    const qsizetype cityCut = 36 + 1500 * 3 + 2; // from line 1's end: lines 2 to 5, then the city
+    untouched("bound inside a character of a city",
+              lines({QByteArray(MaxSettingsFileBytes - cityCut, 'x'), "Zone=-9", "24h", "",
+                     "[Default Cities]", ji.repeated(3000), "Cairo"}));
     // The bound at each place from the end of line 1's text (before its CR) to
     // past line 2: the zone line may be cut before it shows "Zone=", so no cut
     // file is ever taken for a damaged one. In UTF-16 each step is one unit. A
