@@ -36,6 +36,19 @@ void openModal(std::unique_ptr<Dialog>& dialog, Create create) {
         dialog.reset();
 }
 
+// A name from the settings file may run to megabytes. Drawn, measured for
+// its menu entry or sent as the minimized caption whole, it would stall the
+// window, so a row shows its first characters only, more than its label or
+// menu entry can show; AppState keeps the whole name, and a save writes it back.
+constexpr qsizetype MaxShownNameChars = 4096;
+
+QString shownName(const QString& name) {
+    if (name.size() <= MaxShownNameChars)
+        return name;
+    return name.left(name[MaxShownNameChars - 1].isHighSurrogate() ? MaxShownNameChars - 1
+                                                                   : MaxShownNameChars);
+}
+
 } // namespace
 
 QString argumentString(const QStringList& arguments) {
@@ -81,10 +94,10 @@ void Zonari::Main(const QString& argumentString) {
     state_.shownFlag = 1;
 
     ReadSettings(state_);
-    window_.setCityText(1, state_.defaultCity1);
-    window_.setCityText(2, state_.defaultCity2);
-    window_.setMenuCaption(1, state_.defaultCity1);
-    window_.setMenuCaption(2, state_.defaultCity2);
+    window_.setCityText(1, shownName(state_.defaultCity1));
+    window_.setCityText(2, shownName(state_.defaultCity2));
+    window_.setMenuCaption(1, shownName(state_.defaultCity1));
+    window_.setMenuCaption(2, shownName(state_.defaultCity2));
 
     state_.cycleState = 0;
     engine_.RecomputeBoth();

@@ -51,11 +51,6 @@ QString decodeItem(const QByteArray& item) {
     return utf8.hasError() ? decodeWindows1252(item) : text;
 }
 
-qsizetype characterCount(const QString& text) {
-    return std::count_if(text.cbegin(), text.cend(),
-                         [](QChar unit) { return !unit.isLowSurrogate(); });
-}
-
 // A character the read's bound cut in two was never read whole: its first
 // bytes are left out, so that the part read decodes as the text it is
 // rather than as another encoding.
@@ -75,10 +70,6 @@ QByteArray withoutCutCharacter(QByteArray item) {
 // The items read so far judged as settings; cut: the last of them is only
 // the part of an item that lay within the read's bound.
 Kind judgeItems(const QStringList& items, bool cut) {
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (SettingsLayout[index].field && characterCount(items[index]) > MaxSettingsItemChars)
-            return Kind::Damaged;
-    }
     if (items.size() > ZoneLineIndex) {
         const QString& zoneLine = items[ZoneLineIndex];
         // A zone line the bound cut before it could show "Zone=" may still begin so.
@@ -91,8 +82,8 @@ Kind judgeItems(const QStringList& items, bool cut) {
 }
 
 // The seven items, when they make a valid file: the zone line begins with
-// "Zone=" and no item that is used is longer than the reader accepts. Where
-// the read's bound comes first, the items read so far are judged the same way.
+// "Zone=", whatever any item's length. Where the read's bound comes first,
+// the items read so far are judged the same way.
 Kind readItems(SettingsText text, QStringList& items) {
     items.clear();
     while (items.size() < SettingsItemCount) {

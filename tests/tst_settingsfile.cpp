@@ -481,9 +481,9 @@ void TstSettingsFile::readSettings_data() {
     repair("bad zone line before the end of the whole read",
            lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
                   "[Default Cities]", "Tokyo", "Cairo"}));
-    repair("city longer than an item cut off by the whole read",
-           lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
-                  QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
+    untouched("city cut off by the whole read",
+              lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
+                     QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
     keep("truncated UTF-8 sequence", fileWith("Zone=1", "Oslo\xC3", "Rome"),
          {1, "Zone=1", "12h", u"Oslo\u00C3"_s, "Rome"});
     keep("overlong UTF-8 form", fileWith("Zone=1", "a\xC0\xAF", "Rome"),
@@ -495,8 +495,16 @@ void TstSettingsFile::readSettings_data() {
     keep("4096 two-byte characters",
          fileWith("Zone=0", QByteArray("\xC3\xA9").repeated(4096), "Rome"),
          {0, "Zone=0", "12h", QString(4096, QChar(0xE9)), "Rome"});
-    repair("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"));
-    repair("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"));
+    // No item's length makes a file damaged: the read's own bound is the limit.
+    keep("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"),
+         {0, "Zone=0", "12h", QString(4097, u'x'), "Rome"});
+    keep("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"),
+         {0, "Zone=0", "12h", QString(4097, QChar(0xE9)), "Rome"});
+    keep("zone line followed by 5,000 blanks",
+         fileWith("Zone=1" + QByteArray(5000, ' '), "Tokyo", "Cairo"),
+         {0, "Zone=1" + QString(5000, u' '), "12h", "Tokyo", "Cairo"});
+    keep("city of three megabytes", fileWith("Zone=1", "Tokyo", QByteArray(3 << 20, 'c')),
+         {1, "Zone=1", "12h", "Tokyo", QString(3 << 20, u'c')});
     repair("one line of a megabyte", QByteArray(1 << 20, 'x'));
     repair("NUL bytes only", QByteArray(64, '\0'));
     QByteArray everyByte;

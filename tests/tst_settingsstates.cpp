@@ -430,6 +430,10 @@ void TstSettingsStates::startAndSave_data() {
     const QByteArray longName = "Tokyo " + QByteArray(194, 'x');
     kept("city name of 200 characters", fileWith("Zone=0", "Cairo", longName),
          {"Cairo", "16", QString::fromLatin1(longName), "--"});
+    // A name longer than a row can show is shown cut and kept whole in the file.
+    const QByteArray overLong = "Tokyo " + QByteArray(4091, 'x');
+    kept("city name of 4,097 characters", fileWith("Zone=0", "Cairo", overLong),
+         {"Cairo", "16", QString::fromLatin1(overLong.chopped(1)), "--"});
     special("FIFO", Arrange::Fifo);
     special("link to a FIFO", Arrange::LinkToFifo);
     special("link to a folder", Arrange::LinkToFolder);
@@ -487,6 +491,12 @@ void TstSettingsStates::startAndSave_data() {
                 "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n"
                 "S\xC3\xA3o Paulo\r\nZ\xC3\xBCrich\r\n",
                 {});
+    const QByteArray huge(3 << 20, 'x');
+    startThenOk(
+        "city name of three megabytes, then OK", Arrange::File, fileWith("Zone=0", huge, "Cairo"),
+        {QString::fromLatin1(huge.left(4096)), "--", "Cairo", "15"}, Outcome::Becomes,
+        "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n" + huge + "\r\nCairo\r\n",
+        {});
     running("working folder deleted while running, then OK", During::RemoveFolder,
             Outcome::NotThere, {}, u"no longer exists"_s);
     running("file removed while running, then OK", During::Remove, Outcome::Becomes,
