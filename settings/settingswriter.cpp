@@ -10,13 +10,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -176,8 +173,11 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
 }
 
 // A new file beside the target, unnamed until it is whole, so that a crash
-// before then leaves nothing behind. A file system without unnamed files
-// (NFS, FAT) gets a named one, which a crash in that short time can leave.
+// before then leaves nothing behind, and removed again on every failure.
+// Only a crash in the instant between naming and renaming it (on a file
+// system without unnamed files, NFS or FAT, in the whole save) leaves it,
+// and no later save removes it: none could tell it for certain from a file
+// of the user's own under a like name.
 struct Temporary {
     FileDescriptor file;
     QByteArray name; // once it has one
@@ -221,58 +221,6 @@ Temporary makeTemporary(int folder) {
     if (!temporary.file.isOpen())
         temporary.name.clear();
     return temporary;
-}
-
-// Held from its making until it is renamed, so that another save can tell a
-// temporary in use from one a crash left. Where the file system has no
-// locks, the save goes on without: the worst is that a save running beside
-// it in that instant finds its temporary gone and says it could not save.
-void lockTemporary(const Temporary& temporary) {
-    static_cast<void>(::flock(temporary.file.get(), LOCK_EX | LOCK_NB));
-}
-
-bool isTemporaryName(const char* name) {
-    const QByteArrayView text(name);
-    return text.size() == TemporaryPrefix.size() + TemporaryLetters &&
-           text.startsWith(TemporaryPrefix) &&
-           std::all_of(text.begin() + TemporaryPrefix.size(), text.end(), [](char letter) {
-               return std::isalnum(static_cast<unsigned char>(letter));
-           });
-}
-
-// A crash in the instant between naming the whole temporary and renaming it
-// leaves it beside the settings. The next save by rename (which can remove
-// files in that folder) removes such a leftover: only
-// a file no running save holds, and whose bytes are exactly settings as a
-// save writes them, so nothing of the user's own ever goes.
-void removeLeftTemporaries(int folder) {
-    FileDescriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* dir = listing.isOpen() ? ::fdopendir(listing.get()) : nullptr;
-    if (!dir)
-        return; // a folder that cannot be listed is left as it is
-    // Only read: a failing close loses nothing.
-    const auto closeDir = [](DIR* open) { static_cast<void>(::closedir(open)); };
-    const std::unique_ptr<DIR, decltype(closeDir)> entries(dir, closeDir);
-    static_cast<void>(listing.release());
-    QByteArrayList names;
-    // An error ends the listing early: what it did not reach waits for the next save.
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isTemporaryName(entry->d_name))
-            names << QByteArray(entry->d_name);
-    }
-    for (const QByteArray& name : names) {
-        const FileDescriptor file(::openat(
-            folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-        struct stat info {};
-        struct stat now {};
-        if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !savedByZonari(file.get(), info) ||
-            ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            now.st_dev != info.st_dev || now.st_ino != info.st_ino)
-            continue;
-        // One that cannot be removed now is tried again at the next save.
-        static_cast<void>(::unlinkat(folder, name.constData(), 0));
-    }
 }
 
 // Gives the unnamed temporary a name of its own in the folder; 0 or the error.
@@ -349,7 +297,6 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
         return inPlace(QStringLiteral("no new file can be made beside it (%1)")
                            .arg(qt_error_string(temporary.error)));
     }
-    lockTemporary(temporary);
     reached(SaveStep::TemporaryMade);
     if (exists && !takeOwnerAndMode(temporary.file.get(), target.file)) {
         dropTemporary(folder, temporary);
@@ -385,11 +332,8 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
         return failed(qt_error_string(error));
     }
     reached(SaveStep::Renamed);
-    // Closed only now, so that its lock keeps other saves from taking it for
-    // a leftover until it is renamed. Its bytes are synced already: a close
-    // that fails loses nothing.
+    // Its bytes are synced already: a close that fails loses nothing.
     static_cast<void>(temporary.file.close());
-    removeLeftTemporaries(folder);
     found.device = written.st_dev;
     found.inode = written.st_ino;
     return {};

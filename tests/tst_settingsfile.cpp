@@ -202,7 +202,8 @@ private slots:
     void saveKeepsOwnerGroupModeAndLinks();
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
-    void ownFilesLikeTemporariesStay();
+    void filesLikeTemporariesStay_data();
+    void filesLikeTemporariesStay();
     void swappedFolderNeverRedirectsSave_data();
     void swappedFolderNeverRedirectsSave();
     void linkedFileSavedByAnotherInstance();
@@ -1101,34 +1102,84 @@ void TstSettingsFile::crashLeavesOldOrNewFile() {
     }
     QCOMPARE(left, names);
 
+    // A later save leaves a leftover alone: it cannot know it for one.
     AppState state;
     ReadSettings(state);
     state.zoneLine = "Zone=-5";
     QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(entriesOf("."), names);
+    left = entriesOf(".");
+    if (step == SaveStep::Named) {
+        QCOMPARE(left.size(), names.size() + 1);
+        QCOMPARE(::unlink(qPrintable(left.takeFirst())), 0);
+    }
+    QCOMPARE(left, names);
 }
 
-// What only looks like a leftover temporary is the user's own and stays:
-// another text under such a name, and one a running save still holds.
-void TstSettingsFile::ownFilesLikeTemporariesStay() {
+// A file under a name like the temporary's is never removed by a save:
+// notes, a copy of the settings another program holds open, and one that
+// shares its content with another folder's settings file.
+void TstSettingsFile::filesLikeTemporariesStay_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("linked"); // a second name, in a folder of its own
+    const QByteArray saved =
+        "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n";
+    QTest::newRow("notes") << QByteArray("my notes\r\n") << false << false;
+    QTest::newRow("saved settings held open by another program") << saved << true << false;
+    QTest::newRow("saved settings with a second name") << saved << false << true;
+    QTest::newRow("the default file, alone") << DefaultFile << false << false;
+}
+
+void TstSettingsFile::filesLikeTemporariesStay() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, held);
+    QFETCH(bool, linked);
+    const QString name = linked ? ".zonari-2names" : ".zonari-backup";
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
-    const QByteArray notes = "my notes\r\n";
-    QVERIFY(put(notes, ".zonari-abc123"));
-    QVERIFY(
-        put("[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n",
-            ".zonari-Held00"));
-    allowed_ << ".zonari-abc123"
-             << ".zonari-Held00";
-    const int held = ::open(".zonari-Held00", O_RDONLY | O_CLOEXEC);
-    QVERIFY(held >= 0);
-    QCOMPARE(::flock(held, LOCK_EX), 0);
+    QVERIFY(put(bytes, name));
+    allowed_ << name;
+    if (linked) {
+        QCOMPARE(::mkdir("other", 0700), 0);
+        QCOMPARE(::link(".zonari-2names", "other/ZONARI.INI"), 0);
+        allowed_ << "other";
+    }
+    int holder[2] = {-1, -1};
+    pid_t child = -1;
+    if (held) {
+        QCOMPARE(::pipe(holder), 0);
+        child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(WatchdogSeconds); // should the test stop before it ends this
+            const int open = ::open(".zonari-backup", O_RDONLY | O_CLOEXEC);
+            char ready = open >= 0 ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(holder[1], &ready, 1);
+            for (;;)
+                ::pause(); // holding it until ended
+        }
+        char ready = 0;
+        QCOMPARE(::read(holder[0], &ready, 1), 1);
+        QCOMPARE(ready, 'y');
+    }
     AppState state;
     ReadSettings(state);
+    state.zoneLine = "Zone=-5";
     const SaveResult result = WriteSettings(state);
-    ::close(held);
-    QVERIFY(result.ok);
-    QCOMPARE(contents(".zonari-abc123"), notes);
-    QCOMPARE(entriesOf("."), QStringList({".zonari-Held00", ".zonari-abc123", SettingsFileName}));
+    if (held) {
+        ::close(holder[0]);
+        ::close(holder[1]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+    }
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(contents(name), bytes);
+    QCOMPARE(keptOf(qPrintable(name)).links, nlink_t(linked ? 2 : 1));
+    QCOMPARE(readFields().zoneLine, "Zone=-5");
+    if (linked) {
+        QCOMPARE(::unlink("other/ZONARI.INI"), 0);
+        QCOMPARE(::rmdir("other"), 0);
+    }
 }
 
 // ZONARI.INI links to d/zonari while another user swaps d, in a folder they

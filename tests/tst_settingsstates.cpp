@@ -838,9 +838,6 @@ void TstSettingsStates::checkFolder(const Listing& before, const QList<FolderWat
     }
     const QStringList finalNames{name, QFileInfo(target).fileName()};
     for (const FolderWatch::Event& event : events) {
-        // A save reads its folder's listing, for leftovers of its own.
-        if (event.mask == (IN_OPEN | IN_ISDIR))
-            continue;
         QVERIFY2(isSettingsFileName(event.name, finalNames), qPrintable(describe({event})));
     }
 }
