@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +72,20 @@ QString workingFolderFault() {
     if (::stat(".", &folder) != 0)
         return errno == ENOENT ? gone : qt_error_string(errno);
     return folder.st_nlink == 0 ? gone : QString();
+}
+
+// A write past the process's file-size limit ends the process (SIGXFSZ)
+// instead of failing, so the new file's length is held against the limit
+// before anything is written; both ways write the file from its start.
+QString fileSizeLimitFault(qsizetype size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        rlim_t(size) <= limit.rlim_cur)
+        return QString();
+    return QStringLiteral("the settings take %1 bytes, more than the file-size limit of %2 "
+                          "bytes that Zonari runs under (ulimit -f)")
+        .arg(size)
+        .arg(limit.rlim_cur);
 }
 
 SaveResult refused(const QString& reason) {
@@ -406,6 +421,9 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     // The old file's own permissions decide, as if it were written in place.
     if (exists && ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         return refused(qt_error_string(errno));
+
+    if (const QString fault = fileSizeLimitFault(bytes.size()); !fault.isEmpty())
+        return refused(fault);
 
     Attempt attempt = saveByRename(bytes, target, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {

@@ -886,39 +886,60 @@ void TstSettingsFile::injectedWriteFailureKeepsOldFile() {
     QCOMPARE(contents(), damaged);
 }
 
-// A real failing write, which also works as root: a file-size limit makes the
-// system refuse the bytes as a full disk would. The limit lies past the first
-// bytes old and new settings share, so a write in place (the hard-linked
-// file) takes some of the new bytes before it stops short.
+// A file-size limit below the new file's length is met with the not-saved
+// message before anything is written, never by the signal that ends a
+// process writing past it: at OK, by rename or in place, and at start-up's
+// repair. The limit lies past the first bytes old and new settings share.
 void TstSettingsFile::fileSizeLimitKeepsOldFile_data() {
+    QTest::addColumn<QByteArray>("old");
     QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("by rename") << false;
-    QTest::newRow("in place, hard-linked") << true;
+    QTest::addColumn<bool>("repair"); // start-up's repair rather than OK
+    const QByteArray good = fileWith("Zone=2", "Tokyo", "Cairo");
+    QTest::newRow("by rename") << good << false << false;
+    QTest::newRow("in place, hard-linked") << good << true << false;
+    QTest::newRow("repair at start-up") << fileWith("zone=2", "Tokyo", "Cairo") << false << true;
 }
 
 void TstSettingsFile::fileSizeLimitKeepsOldFile() {
+    QFETCH(QByteArray, old);
     QFETCH(bool, hardLinked);
-    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QFETCH(bool, repair);
     QVERIFY(put(old));
     if (hardLinked) {
         QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
         allowed_ << "other.ini";
     }
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 32;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    AppState state;
-    state.zoneLine = "Zone=1";
-    state.defaultCity1 = "Rome";
-    const SaveResult result = WriteSettings(state);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    // In a process of its own, as the limit and the signal's default action
+    // would be for Zonari.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(WatchdogSeconds);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        limit.rlim_cur = 32;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        AppState state;
+        if (repair) {
+            ReadSettings(state);
+            ::_exit(fieldsOf(state) == Defaults ? 0 : 3);
+        }
+        state.zoneLine = "Zone=1";
+        state.defaultCity1 = "Rome";
+        const SaveResult result = WriteSettings(state);
+        ::_exit(!result.ok && result.error.contains(u"file-size limit of 32 bytes") ? 0 : 4);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status),
+             qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(contents(), old);
+    if (hardLinked)
+        QCOMPARE(contents("other.ini"), old);
 }
 
 // A save keeps the file as the user set it up: its owner, group and mode,
