@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -61,8 +62,17 @@ QString shownPath() {
         return QStringLiteral("\u2026/") + FileName;
     if (!folder)
         return FileName;
-    const QByteArray path(folder.get());
-    return QFile::decodeName(path.endsWith('/') ? path : path + '/') + FileName;
+    QByteArray path(folder.get());
+    if (!path.endsWith('/'))
+        path += '/';
+    // A path longer than the system's limit for one (which the C library
+    // still spells out, folder by folder) is named by its last part, as one
+    // the system cannot give at all is.
+    if (path.size() > PATH_MAX) {
+        const qsizetype folderName = path.lastIndexOf('/', path.size() - 2);
+        return QStringLiteral("\u2026") + QFile::decodeName(path.mid(folderName)) + FileName;
+    }
+    return QFile::decodeName(path) + FileName;
 }
 
 // Why the working folder cannot hold the file: the system's reason, or empty.

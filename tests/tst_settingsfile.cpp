@@ -1304,7 +1304,7 @@ void TstSettingsFile::linkStillLeadingToTheFileIsSaved() {
 }
 
 // In a working folder whose path is longer than the system can give whole,
-// a refusal still names the file a link leads to, by its last part.
+// a refusal names the file, and the file a link leads to, by their last parts.
 void TstSettingsFile::longPathNamedByLastPart() {
     allowed_ << "deep";
     const QByteArray part(200, 'p');
@@ -1332,6 +1332,7 @@ void TstSettingsFile::longPathNamedByLastPart() {
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(u"symbolic link to \u2026/notes.txt, which"_s),
              qPrintable(result.error));
+    QCOMPARE(result.file, u"\u2026/"_s + QString::fromLatin1(part) + u"/ZONARI.INI"_s);
 }
 
 // The temporary's name fits the system's name limit whatever the target is called.

@@ -599,10 +599,14 @@ void TstSettingsStates::startAndSave() {
             QVERIFY2(shown.isNull(), qPrintable("unexpected message: " + shown));
         } else {
             QVERIFY2(shown.contains(message), qPrintable(shown));
-            // A folder that is gone has no path to name.
+            // A folder that is gone has no path to name; a long path is
+            // named by its end.
+            const QString path = QDir::toNativeSeparators(
+                QDir(root_).absoluteFilePath(QLatin1String(SettingsFileName)));
+            const QString named = shown.section(u'\n', 2, 2).remove(0, 6); // after "File: "
             if (during != During::RemoveFolder)
-                QVERIFY2(shown.contains(QDir::toNativeSeparators(
-                             QDir(root_).absoluteFilePath(QLatin1String(SettingsFileName)))),
+                QVERIFY2(named == path || (named.startsWith(u'\u2026') && named.size() > 12 &&
+                                           path.endsWith(named.mid(1))),
                          qPrintable(shown));
         }
         checkFolder(before, watch.take(), outcome, after);
