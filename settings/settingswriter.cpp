@@ -460,6 +460,13 @@ bool WriteDefaultSettings() {
 SaveResult WriteSettings(AppState& state) {
     const QByteArray bytes =
         savedFileBytes([&state](QString AppState::*field, int) { return state.*field; });
+    // Long items read from a file in another encoding may grow in UTF-8 past
+    // what start-up reads, and the saved file would not read back.
+    if (bytes.size() > MaxSettingsFileBytes)
+        return refused(QStringLiteral("the settings would take %1 bytes, more than the %2 MiB "
+                                      "Zonari reads when it starts, so it could not read them back")
+                           .arg(bytes.size())
+                           .arg(MaxSettingsFileBytes >> 20));
     return saveSettingsBytes(bytes, Saver::Settings, state.settingsFile);
 }
 

@@ -193,6 +193,7 @@ private slots:
     void linkToOtherFileIsNeverWritten();
     void unreadFileIsNeverWrittenOver();
     void tooLongFileIsNeverWrittenOver();
+    void saveTooLongToReadBackIsRefused();
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
@@ -794,6 +795,22 @@ void TstSettingsFile::tooLongFileIsNeverWrittenOver() {
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains("too long to read"), qPrintable(saved.error));
     QVERIFY(contents() == own);
+}
+
+// A city of Windows-1252 accents doubles in UTF-8: a save that would pass
+// the read's bound is refused, and the file read at start-up stays.
+void TstSettingsFile::saveTooLongToReadBackIsRefused() {
+    const QByteArray own = fileWith("Zone=1", QByteArray(3 << 20, '\xE9'), "Cairo");
+    QVERIFY(put(own));
+    const Fields read = readFields();
+    QCOMPARE(read.defaultCity1.size(), 3 << 20);
+    AppState state;
+    ReadSettings(state);
+    const SaveResult saved = WriteSettings(state);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains("4 MiB"), qPrintable(saved.error));
+    QVERIFY(contents() == own);
+    QCOMPARE(readFields(), read);
 }
 
 void TstSettingsFile::permissions_data() {
