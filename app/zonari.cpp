@@ -64,8 +64,9 @@ bool isAutostartSwitch(const QString& argumentString) {
 }
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
-    : state_(state), caption_(window_), engine_(state, window_, timeSource),
-      tick_(state, engine_, window_), helpLauncher_(std::move(helpLauncher)) {
+    : state_(state), window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
+      caption_(window_), engine_(state, window_, timeSource), tick_(state, engine_, window_),
+      helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would

@@ -46,7 +46,6 @@ run_zonari() {
     zonari_pid=$!
 }
 caption_is() { [ "$(caption)" = "$1" ]; }
-spied() { grep -q "window state: $1" "$scratch/wmstate.log"; }
 
 # The window's frame must stand in the middle of the screen. Where the
 # window manager draws the frame becomes known only once the window has been
@@ -79,31 +78,12 @@ $frame_x,$frame_y on ${screen_w}x${screen_h}, off the middle by $off_x,$off_y)"
 mkdir "$scratch/work"
 
 # --- /AUTOSTART: iconic from the first mapping, never normal
-# Every mapping of a top-level window, framed or not, is logged from before
-# the program starts; a normal showing, however short, maps the frame.
-stdbuf -oL xev -root -event substructure -event property >"$scratch/xev.log" 2>&1 &
-started $!
-xev=$!
-# Touches a root property until xev reports it: from then on it listens.
-xev_ready() {
-    xprop -root -f ZONARI_SMOKE 8s -set ZONARI_SMOKE ready
-    grep -q '(ZONARI_SMOKE)' "$scratch/xev.log"
-}
-within 5 xev_ready || fail "xev did not start listening"
-
+watch_mappings
 run_zonari /AUTOSTART
 within 10 find_window || fail "/AUTOSTART: no window of zonari appeared"
-stdbuf -oL xprop -id "$window" -spy WM_STATE >"$scratch/wmstate.log" 2>&1 &
-started $!
-spy=$!
-# xprop -spy reads the property first and only then listens for changes, so a
-# state the window manager sets in between is never spied: the window is
-# often found only milliseconds before it is mapped. A fresh read, made
-# after the spy started, cannot miss it. A normal mapping before that is
-# still seen: xev has logged every mapping since before the program started.
-first_state_known() { spied Iconic || spied Normal || is_state Iconic || is_state Normal; }
+spy_state
 within 5 first_state_known || fail "/AUTOSTART: the window was never mapped"
-{ spied Normal || is_state Normal; } && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
+spied_normal && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
 
 expected_minutes=$(date +%M)
 caption_shows_row2() { row_caption "$(caption)" "New York City"; }
@@ -123,14 +103,7 @@ if spied Normal; then
     cat "$scratch/wmstate.log" >&2
     fail "/AUTOSTART: WM_STATE was Normal before the window was restored"
 fi
-frame=$(xwininfo -id "$window" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-client=$(printf '0x%x' "$window")
-mapped=$(grep -A1 '^MapNotify' "$scratch/xev.log" | sed -n 's/.* window \(0x[0-9a-f]*\), override.*/\1/p')
-for id in $mapped; do
-    if [ "$id" = "$client" ] || [ "$id" = "$frame" ]; then
-        fail "/AUTOSTART: the window was mapped as a normal window before it was restored"
-    fi
-done
+mapped_since_watched && fail "/AUTOSTART: the window was mapped as a normal window before it was restored"
 is_state Iconic || fail "/AUTOSTART: the window is no longer iconic but '$(wm_state)'"
 echo "/AUTOSTART: iconic from the first mapping, never normal"
 
