@@ -5,6 +5,7 @@
 
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
+#include "app/x11connection.h"
 #include "settings/settingsfile.h"
 #include "ui/helpmessage.h"
 #include "version.h"
@@ -65,15 +66,20 @@ bool isAutostartSwitch(const QString& argumentString) {
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
     : state_(state), window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
-      caption_(window_), engine_(state, window_, timeSource), tick_(state, engine_, window_),
+      engine_(state, window_, timeSource), tick_(state, engine_, window_),
       helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    window_.setCaptionBatch(
-        [this](const std::function<void()>& change) { caption_.change(change); });
+    // Qt's X11 platform writes WM_NAME through Xlib and leaves it in Xlib's
+    // buffer until the process's next request; sent at once, it never lags
+    // behind the caption's other names.
+    window_.setCaptionBatch([](const std::function<void()>& change) {
+        change();
+        flushXlibRequests();
+    });
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { applyCaptionRule(state_, window_); });

@@ -5,7 +5,6 @@
 
 #include "app/appstate.h"
 #include "app/clocktick.h"
-#include "app/x11caption.h"
 #include "engine/clockengine.h"
 #include "engine/timetext.h"
 #include "ui/aboutbox.h"
@@ -61,8 +60,6 @@ private:
 
     AppState& state_;
     MainWindow window_;
-    // Made before the window is first shown, so that it sees every mapping.
-    X11Caption caption_;
     ClockEngine engine_;
     ClockTick tick_;
     HelpLauncher helpLauncher_;
