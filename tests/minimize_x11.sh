@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Minimizes and restores the real program many times, as quickly as a user
 # at a taskbar can and quicker, on a real X server (Xvfb with the window
-# manager given, both started here), and checks each time from outside:
+# manager given, both started here), and checks from outside:
+#  - started, its outer frame stands exactly where the centring rule puts
+#    it on the 1280x1024 screen, and restored, it still does;
 #  - minimized, the caption is a row's city and time (the first row's, which
 #    a tick may follow at any moment with either row);
 #  - restored, it is "Zonari" at once;
@@ -18,6 +20,7 @@
 #    the window is iconic from its first mapping, never normal, and its
 #    caption shows the two rows in turn. A locale the system lacks is
 #    skipped with a message (scripts/install-deps installs locales-all).
+#    Started with /AUTOSTART in C.UTF-8 and restored, it stands centred.
 # Ends with 77 (skipped) where Xvfb, the window manager or the X tools are
 # missing.
 # Usage: minimize_x11.sh openbox|xfwm4 ZONARI-BINARY
@@ -81,6 +84,7 @@ described() { echo "WM_STATE '$(wm_state)', caption '$(caption)'"; }
 
 # The first showing waits for the window manager to take the window on.
 within 20 normal || fail "normal start: $(described)"
+check_centred "normal start"
 
 cycle=1
 while [ "$cycle" -le "$CYCLES" ]; do
@@ -117,8 +121,19 @@ echo "minimized at the end: the caption alternates between the rows ($(caption))
 # is the next minimize.
 xdotool windowactivate "$window" 2>/dev/null
 within "$SETTLE_SECONDS" normal || fail "restored after ticks spent minimized, not 'Zonari': $(described)"
+check_centred "restored after ticks spent minimized"
 minimize || fail "minimized again after that restore: $(described)"
 echo "restored after ticks spent minimized: 'Zonari' at once, then minimized again"
+stopped "$zonari_pid"
+
+# Started minimized, it is iconic, and restored, it stands where the rule
+# puts it too.
+run_zonari C.UTF-8 /AUTOSTART
+within 10 find_window || fail "/AUTOSTART: no window of zonari appeared"
+within 5 is_state Iconic || fail "/AUTOSTART: $(described)"
+xdotool windowactivate "$window" 2>/dev/null
+within "$SETTLE_SECONDS" normal || fail "/AUTOSTART restored, not 'Zonari': $(described)"
+check_centred "/AUTOSTART restored"
 stopped "$zonari_pid"
 
 # Whether `locale -a` lists the UTF-8 locale given (as ja_JP.utf8 for ja_JP.UTF-8).

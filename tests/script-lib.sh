@@ -266,3 +266,36 @@ spied() { grep -q "window state: $1" "$scratch/wmstate.log"; }
 first_state_known() { spied Iconic || spied Normal || is_state Iconic || is_state Normal; }
 # Whether the window has been in the normal state since the spy began.
 spied_normal() { spied Normal || is_state Normal; }
+
+# The outer frame of the window found above, as the desktop sees it: its own
+# area grown by the _NET_FRAME_EXTENTS its window manager set, left in
+# frame_x, frame_y, frame_w and frame_h; and where the centring rule puts a
+# frame of that size on the screen, in rule_x and rule_y: half of each
+# difference, the remainder dropped (the shell's division truncates toward
+# zero, as the rule's does). Needs xwininfo and xprop.
+outer_frame() {
+    screen=$(xwininfo -root)
+    screen_w=$(echo "$screen" | sed -n 's/^ *Width: *//p')
+    screen_h=$(echo "$screen" | sed -n 's/^ *Height: *//p')
+    info=$(xwininfo -id "$window") || return 1
+    x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+    h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$extents" ] || extents=0,0,0,0
+    IFS=, read -r left right top bottom <<EOF
+$extents
+EOF
+    frame_x=$((x - left)) frame_y=$((y - top))
+    frame_w=$((w + left + right)) frame_h=$((h + top + bottom))
+    rule_x=$(((screen_w - frame_w) / 2)) rule_y=$(((screen_h - frame_h) / 2))
+}
+# Whether the window's outer frame stands exactly where the rule puts it.
+centred() { outer_frame && [ "$frame_x" -eq "$rule_x" ] && [ "$frame_y" -eq "$rule_y" ]; }
+# The window manager may slide a restored window into place; give it time.
+check_centred() {
+    within 3 centred || fail "$1: the window is not centred: frame ${frame_w}x${frame_h} \
+(extents $extents) at $frame_x,$frame_y on ${screen_w}x${screen_h}, where the rule puts it at $rule_x,$rule_y"
+    echo "$1: centred, frame ${frame_w}x${frame_h} (extents $extents) at $frame_x,$frame_y on ${screen_w}x${screen_h}"
+}
