@@ -27,8 +27,8 @@
 
 namespace {
 
-// How long the window manager may take to answer; openbox and xfwm4 answer
-// within a millisecond or two.
+// How long the window manager may take to answer; openbox, xfwm4 and mutter
+// answer within a few milliseconds.
 constexpr std::chrono::milliseconds AnswerLimit(100);
 // How often the property is read meanwhile.
 constexpr std::chrono::microseconds ReadInterval(500);
@@ -120,10 +120,12 @@ std::optional<QMargins> frameFromWindowManager(QWidget& window) {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.isWindow())
         return std::nullopt;
+    // Created whether or not there is a window manager to ask, so that the
+    // window is placed the same way in either case.
+    const auto native = static_cast<xcb_window_t>(window.winId());
     Atoms atoms{};
     if (!internAtoms(connection, atoms))
         return std::nullopt;
-    const auto native = static_cast<xcb_window_t>(window.winId());
     const ReplyPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, native), nullptr));
     if (!geometry || !managerOffersRequest(connection, geometry->root, atoms))
