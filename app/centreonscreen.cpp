@@ -105,7 +105,8 @@ void CentreOnScreen(QWidget& window) {
     const QPoint corner = full.topLeft() + centredPosition(full.size(), outer);
     // move() places the frame's corner, except on a window whose native window
     // exists but is not shown yet (asking the window manager creates it):
-    // there Qt knows no frame and places the window itself, which the window
+    // there Qt 6.4's X11 platform knows no frame, even once the window
+    // manager has told it, and places the window itself, which the window
     // manager then frames where it stands.
     const bool placesItself = window.testAttribute(Qt::WA_WState_Created) && !window.isVisible();
     window.move(placesItself ? corner + QPoint(frame.left(), frame.top()) : corner);
