@@ -14,10 +14,6 @@
 // The settings file, opened by its bare name in the working directory.
 inline constexpr char SettingsFileName[] = "ZONARI.INI";
 
-// The longest zone, clock-format or city item the reader accepts, in
-// characters; a longer one makes the read fail (and so the file be repaired).
-inline constexpr int MaxSettingsItemChars = 4096;
-
 // Start-up reads at most this much of the file; seven items that do not
 // end within it make a file too long to read, never a damaged one.
 inline constexpr qsizetype MaxSettingsFileBytes = qsizetype(4) << 20;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,18 +52,25 @@ QString decodeItem(const QByteArray& item) {
     return utf8.hasError() ? decodeWindows1252(item) : text;
 }
 
-qsizetype characterCount(const QString& text) {
-    return std::count_if(text.cbegin(), text.cend(),
-                         [](QChar unit) { return !unit.isLowSurrogate(); });
+// A character the read's bound cut in two was never read whole: its first
+// bytes are left out, so that the part read decodes as the text it is
+// rather than as another encoding.
+QByteArray withoutCutCharacter(QByteArray item) {
+    qsizetype lead = item.size();
+    while (lead > 0 && item.size() - lead < 3 && (uchar(item[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return item;
+    // A lead byte's leading ones count the bytes of its character.
+    const int length = std::countl_one(uchar(item[lead - 1]));
+    if (length >= 2 && length <= 4 && item.size() - (lead - 1) < length)
+        item.truncate(lead - 1);
+    return item;
 }
 
 // The items read so far judged as settings; cut: the last of them is only
 // the part of an item that lay within the read's bound.
 Kind judgeItems(const QStringList& items, bool cut) {
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (SettingsLayout[index].field && characterCount(items[index]) > MaxSettingsItemChars)
-            return Kind::Damaged;
-    }
     if (items.size() > ZoneLineIndex) {
         const QString& zoneLine = items[ZoneLineIndex];
         // A zone line the bound cut before it could show "Zone=" may still begin so.
@@ -75,8 +83,8 @@ Kind judgeItems(const QStringList& items, bool cut) {
 }
 
 // The seven items, when they make a valid file: the zone line begins with
-// "Zone=" and no item that is used is longer than the reader accepts. Where
-// the read's bound comes first, the items read so far are judged the same way.
+// "Zone=", whatever any item's length. Where the read's bound comes first,
+// the items read so far are judged the same way.
 Kind readItems(SettingsText text, QStringList& items) {
     items.clear();
     while (items.size() < SettingsItemCount) {
@@ -91,7 +99,8 @@ Kind readItems(SettingsText text, QStringList& items) {
         // An item the bound cut off is judged by the part that was read,
         // taken as a whole item would be (blanks before it and its quotes dropped).
         SettingsText part{text.bytes, start, false};
-        items.append(decodeItem(ReadSettingsItem(part).value_or(QByteArray())));
+        items.append(
+            decodeItem(withoutCutCharacter(ReadSettingsItem(part).value_or(QByteArray()))));
         return judgeItems(items, true);
     }
     return judgeItems(items, false);

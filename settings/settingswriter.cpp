@@ -11,13 +11,13 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -79,8 +79,17 @@ QString shownPath() {
         return QStringLiteral("\u2026/") + FileName;
     if (!folder)
         return FileName;
-    const QByteArray path(folder.get());
-    return QFile::decodeName(path.endsWith('/') ? path : path + '/') + FileName;
+    QByteArray path(folder.get());
+    if (!path.endsWith('/'))
+        path += '/';
+    // A path longer than the system's limit for one (which the C library
+    // still spells out, folder by folder) is named by its last part, as one
+    // the system cannot give at all is.
+    if (path.size() > PATH_MAX) {
+        const qsizetype folderName = path.lastIndexOf('/', path.size() - 2);
+        return QStringLiteral("\u2026") + QFile::decodeName(path.mid(folderName)) + FileName;
+    }
+    return QFile::decodeName(path) + FileName;
 }
 
 // Why the working folder cannot hold the file: the system's reason, or empty.
@@ -90,6 +99,20 @@ QString workingFolderFault() {
     if (::stat(".", &folder) != 0)
         return errno == ENOENT ? gone : qt_error_string(errno);
     return folder.st_nlink == 0 ? gone : QString();
+}
+
+// A write past the process's file-size limit ends the process (SIGXFSZ)
+// instead of failing, so the new file's length is held against the limit
+// before anything is written; both ways write the file from its start.
+QString fileSizeLimitFault(qsizetype size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        rlim_t(size) <= limit.rlim_cur)
+        return QString();
+    return QStringLiteral("the settings take %1 bytes, more than the file-size limit of %2 "
+                          "bytes that Zonari runs under (ulimit -f)")
+        .arg(size)
+        .arg(limit.rlim_cur);
 }
 
 SaveResult refused(const QString& reason) {
@@ -211,8 +234,11 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
 }
 
 // A new file beside the target, unnamed until it is whole, so that a crash
-// before then leaves nothing behind. A file system without unnamed files
-// (NFS, FAT) gets a named one, which a crash in that short time can leave.
+// before then leaves nothing behind, and removed again on every failure.
+// Only a crash in the instant between naming and renaming it (on a file
+// system without unnamed files, NFS or FAT, in the whole save) leaves it,
+// and no later save removes it: none could tell it for certain from a file
+// of the user's own under a like name.
 struct Temporary {
     FileDescriptor file;
     QByteArray name; // once it has one
@@ -256,58 +282,6 @@ Temporary makeTemporary(int folder) {
     if (!temporary.file.isOpen())
         temporary.name.clear();
     return temporary;
-}
-
-// Held from its making until it is renamed, so that another save can tell a
-// temporary in use from one a crash left. Where the file system has no
-// locks, the save goes on without: the worst is that a save running beside
-// it in that instant finds its temporary gone and says it could not save.
-void lockTemporary(const Temporary& temporary) {
-    static_cast<void>(::flock(temporary.file.get(), LOCK_EX | LOCK_NB));
-}
-
-bool isTemporaryName(const char* name) {
-    const QByteArrayView text(name);
-    return text.size() == TemporaryPrefix.size() + TemporaryLetters &&
-           text.startsWith(TemporaryPrefix) &&
-           std::all_of(text.begin() + TemporaryPrefix.size(), text.end(), [](char letter) {
-               return std::isalnum(static_cast<unsigned char>(letter));
-           });
-}
-
-// A crash in the instant between naming the whole temporary and renaming it
-// leaves it beside the settings. The next save by rename (which can remove
-// files in that folder) removes such a leftover: only
-// a file no running save holds, and whose bytes are exactly settings as a
-// save writes them, so nothing of the user's own ever goes.
-void removeLeftTemporaries(int folder) {
-    FileDescriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* dir = listing.isOpen() ? ::fdopendir(listing.get()) : nullptr;
-    if (!dir)
-        return; // a folder that cannot be listed is left as it is
-    // Only read: a failing close loses nothing.
-    const auto closeDir = [](DIR* open) { static_cast<void>(::closedir(open)); };
-    const std::unique_ptr<DIR, decltype(closeDir)> entries(dir, closeDir);
-    static_cast<void>(listing.release());
-    QByteArrayList names;
-    // An error ends the listing early: what it did not reach waits for the next save.
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isTemporaryName(entry->d_name))
-            names << QByteArray(entry->d_name);
-    }
-    for (const QByteArray& name : names) {
-        const FileDescriptor file(::openat(
-            folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-        struct stat info {};
-        struct stat now {};
-        if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !savedByZonari(file.get(), info) ||
-            ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            now.st_dev != info.st_dev || now.st_ino != info.st_ino)
-            continue;
-        // One that cannot be removed now is tried again at the next save.
-        static_cast<void>(::unlinkat(folder, name.constData(), 0));
-    }
 }
 
 // Gives the unnamed temporary a name of its own in the folder; 0 or the error.
@@ -427,7 +401,6 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
         return inPlace(QStringLiteral("no new file can be made beside it (%1)")
                            .arg(qt_error_string(temporary.error)));
     }
-    lockTemporary(temporary);
     reached(SaveStep::TemporaryMade);
     qsizetype done = 0;
     if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0) {
@@ -472,11 +445,8 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
         return failed(qt_error_string(error));
     }
     reached(SaveStep::Renamed);
-    // Closed only now, so that its lock keeps other saves from taking it for
-    // a leftover until it is renamed. Its bytes are synced already: a close
-    // that fails loses nothing.
+    // Its bytes are synced already: a close that fails loses nothing.
     static_cast<void>(temporary.file.close());
-    removeLeftTemporaries(folder);
     found.device = written.st_dev;
     found.inode = written.st_ino;
     return {};
@@ -569,6 +539,9 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
         judged(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
         return {true, QString(), shownPath()};
 
+    if (const QString fault = fileSizeLimitFault(bytes.size()); !fault.isEmpty())
+        return refused(fault);
+
     Attempt attempt = saveByRename(bytes, target, file, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {
         attempt = saveInPlace(bytes, target, file, attempt.why);
@@ -595,6 +568,13 @@ bool WriteDefaultSettings() {
 SaveResult WriteSettings(const AppState& state) {
     const QByteArray bytes =
         savedFileBytes([&state](QString AppState::*field, int) { return state.*field; });
+    // Long items read from a file in another encoding may grow in UTF-8 past
+    // what start-up reads, and the saved file would not read back.
+    if (bytes.size() > MaxSettingsFileBytes)
+        return refused(QStringLiteral("the settings would take %1 bytes, more than the %2 MiB "
+                                      "Zonari reads when it starts, so it could not read them back")
+                           .arg(bytes.size())
+                           .arg(MaxSettingsFileBytes >> 20));
     return saveSettingsBytes(bytes, Saver::Settings, settingsFileFound());
 }
 

@@ -272,6 +272,7 @@ private slots:
     void linkToOtherFileIsNeverWritten();
     void unreadFileIsNeverWrittenOver();
     void tooLongFileIsNeverWrittenOver();
+    void saveTooLongToReadBackIsRefused();
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
@@ -286,7 +287,8 @@ private slots:
     void hardLinkedInOverlayLowerLayer();
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
-    void ownFilesLikeTemporariesStay();
+    void filesLikeTemporariesStay_data();
+    void filesLikeTemporariesStay();
     void swappedFolderNeverRedirectsSave_data();
     void swappedFolderNeverRedirectsSave();
     void linkedFileSavedByAnotherInstance();
@@ -528,6 +530,18 @@ void TstSettingsFile::readSettings_data() {
     untouched("last city cut off by the whole read",
               lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
                      "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
+    // A bound inside a character of a long zone line or city: the part read
+    // is judged by its whole characters, as UTF-8 like the rest of the line.
+    const QByteArray ji = "\xE6\x99\x82"; // 時
+    const QByteArray longZone = "Zone=" + ji.repeated(3000);
+    const qsizetype zoneCut = 5 + 1500 * 3 + 1;
+    untouched("bound inside a character of the zone line",
+              lines({QByteArray(MaxSettingsFileBytes - zoneCut - 2, 'x'), longZone, "12h", "",
+                     "[Default Cities]", "Tokyo", "Cairo"}));
+    const qsizetype cityCut = 36 + 1500 * 3 + 2; // from line 1's end: lines 2 to 5, then the city
+    untouched("bound inside a character of a city",
+              lines({QByteArray(MaxSettingsFileBytes - cityCut, 'x'), "Zone=-9", "24h", "",
+                     "[Default Cities]", ji.repeated(3000), "Cairo"}));
     // The bound at each place from the end of line 1's text (before its CR) to
     // past line 2: the zone line may be cut before it shows "Zone=", so no cut
     // file is ever taken for a damaged one. In UTF-16 each step is one unit. A
@@ -558,9 +572,9 @@ void TstSettingsFile::readSettings_data() {
     repair("bad zone line before the end of the whole read",
            lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
                   "[Default Cities]", "Tokyo", "Cairo"}));
-    repair("city longer than an item cut off by the whole read",
-           lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
-                  QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
+    untouched("city cut off by the whole read",
+              lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
+                     QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
     keep("truncated UTF-8 sequence", fileWith("Zone=1", "Oslo\xC3", "Rome"),
          {1, "Zone=1", "12h", u"Oslo\u00C3"_s, "Rome"});
     keep("overlong UTF-8 form", fileWith("Zone=1", "a\xC0\xAF", "Rome"),
@@ -572,8 +586,16 @@ void TstSettingsFile::readSettings_data() {
     keep("4096 two-byte characters",
          fileWith("Zone=0", QByteArray("\xC3\xA9").repeated(4096), "Rome"),
          {0, "Zone=0", "12h", QString(4096, QChar(0xE9)), "Rome"});
-    repair("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"));
-    repair("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"));
+    // No item's length makes a file damaged: the read's own bound is the limit.
+    keep("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"),
+         {0, "Zone=0", "12h", QString(4097, u'x'), "Rome"});
+    keep("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"),
+         {0, "Zone=0", "12h", QString(4097, QChar(0xE9)), "Rome"});
+    keep("zone line followed by 5,000 blanks",
+         fileWith("Zone=1" + QByteArray(5000, ' '), "Tokyo", "Cairo"),
+         {0, "Zone=1" + QString(5000, u' '), "12h", "Tokyo", "Cairo"});
+    keep("city of three megabytes", fileWith("Zone=1", "Tokyo", QByteArray(3 << 20, 'c')),
+         {1, "Zone=1", "12h", "Tokyo", QString(3 << 20, u'c')});
     repair("one line of a megabyte", QByteArray(1 << 20, 'x'));
     repair("NUL bytes only", QByteArray(64, '\0'));
     QByteArray everyByte;
@@ -877,6 +899,22 @@ void TstSettingsFile::tooLongFileIsNeverWrittenOver() {
     QVERIFY(contents() == own);
 }
 
+// A city of Windows-1252 accents doubles in UTF-8: a save that would pass
+// the read's bound is refused, and the file read at start-up stays.
+void TstSettingsFile::saveTooLongToReadBackIsRefused() {
+    const QByteArray own = fileWith("Zone=1", QByteArray(3 << 20, '\xE9'), "Cairo");
+    QVERIFY(put(own));
+    const Fields read = readFields();
+    QCOMPARE(read.defaultCity1.size(), 3 << 20);
+    AppState state;
+    ReadSettings(state);
+    const SaveResult saved = WriteSettings(state);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains("4 MiB"), qPrintable(saved.error));
+    QVERIFY(contents() == own);
+    QCOMPARE(readFields(), read);
+}
+
 void TstSettingsFile::permissions_data() {
     QTest::addColumn<QByteArray>("before"); // null: no file
     QTest::addColumn<int>("fileMode");
@@ -1030,39 +1068,60 @@ void TstSettingsFile::inPlaceFaultsTellWhatTheFileHolds() {
     QCOMPARE(contents("other.ini"), now);
 }
 
-// A real failing write, which also works as root: a file-size limit makes the
-// system refuse the bytes as a full disk would. The limit lies past the first
-// bytes old and new settings share, so a write in place (the hard-linked
-// file) takes some of the new bytes before it stops short.
+// A file-size limit below the new file's length is met with the not-saved
+// message before anything is written, never by the signal that ends a
+// process writing past it: at OK, by rename or in place, and at start-up's
+// repair. The limit lies past the first bytes old and new settings share.
 void TstSettingsFile::fileSizeLimitKeepsOldFile_data() {
+    QTest::addColumn<QByteArray>("old");
     QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("by rename") << false;
-    QTest::newRow("in place, hard-linked") << true;
+    QTest::addColumn<bool>("repair"); // start-up's repair rather than OK
+    const QByteArray good = fileWith("Zone=2", "Tokyo", "Cairo");
+    QTest::newRow("by rename") << good << false << false;
+    QTest::newRow("in place, hard-linked") << good << true << false;
+    QTest::newRow("repair at start-up") << fileWith("zone=2", "Tokyo", "Cairo") << false << true;
 }
 
 void TstSettingsFile::fileSizeLimitKeepsOldFile() {
+    QFETCH(QByteArray, old);
     QFETCH(bool, hardLinked);
-    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QFETCH(bool, repair);
     QVERIFY(put(old));
     if (hardLinked) {
         QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
         allowed_ << "other.ini";
     }
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 32;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    AppState state;
-    state.zoneLine = "Zone=1";
-    state.defaultCity1 = "Rome";
-    const SaveResult result = WriteSettings(state);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    // In a process of its own, as the limit and the signal's default action
+    // would be for Zonari.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(WatchdogSeconds);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        limit.rlim_cur = 32;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        AppState state;
+        if (repair) {
+            ReadSettings(state);
+            ::_exit(fieldsOf(state) == Defaults ? 0 : 3);
+        }
+        state.zoneLine = "Zone=1";
+        state.defaultCity1 = "Rome";
+        const SaveResult result = WriteSettings(state);
+        ::_exit(!result.ok && result.error.contains(u"file-size limit of 32 bytes") ? 0 : 4);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status),
+             qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(contents(), old);
+    if (hardLinked)
+        QCOMPARE(contents("other.ini"), old);
 }
 
 // A save keeps the file as the user set it up: its owner, group and mode,
@@ -1325,34 +1384,84 @@ void TstSettingsFile::crashLeavesOldOrNewFile() {
     }
     QCOMPARE(left, names);
 
+    // A later save leaves a leftover alone: it cannot know it for one.
     AppState state;
     ReadSettings(state);
     state.zoneLine = "Zone=-5";
     QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(entriesOf("."), names);
+    left = entriesOf(".");
+    if (step == SaveStep::Named) {
+        QCOMPARE(left.size(), names.size() + 1);
+        QCOMPARE(::unlink(qPrintable(left.takeFirst())), 0);
+    }
+    QCOMPARE(left, names);
 }
 
-// What only looks like a leftover temporary is the user's own and stays:
-// another text under such a name, and one a running save still holds.
-void TstSettingsFile::ownFilesLikeTemporariesStay() {
+// A file under a name like the temporary's is never removed by a save:
+// notes, a copy of the settings another program holds open, and one that
+// shares its content with another folder's settings file.
+void TstSettingsFile::filesLikeTemporariesStay_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("linked"); // a second name, in a folder of its own
+    const QByteArray saved =
+        "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n";
+    QTest::newRow("notes") << QByteArray("my notes\r\n") << false << false;
+    QTest::newRow("saved settings held open by another program") << saved << true << false;
+    QTest::newRow("saved settings with a second name") << saved << false << true;
+    QTest::newRow("the default file, alone") << DefaultFile << false << false;
+}
+
+void TstSettingsFile::filesLikeTemporariesStay() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, held);
+    QFETCH(bool, linked);
+    const QString name = linked ? ".zonari-2names" : ".zonari-backup";
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
-    const QByteArray notes = "my notes\r\n";
-    QVERIFY(put(notes, ".zonari-abc123"));
-    QVERIFY(
-        put("[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n",
-            ".zonari-Held00"));
-    allowed_ << ".zonari-abc123"
-             << ".zonari-Held00";
-    const int held = ::open(".zonari-Held00", O_RDONLY | O_CLOEXEC);
-    QVERIFY(held >= 0);
-    QCOMPARE(::flock(held, LOCK_EX), 0);
+    QVERIFY(put(bytes, name));
+    allowed_ << name;
+    if (linked) {
+        QCOMPARE(::mkdir("other", 0700), 0);
+        QCOMPARE(::link(".zonari-2names", "other/ZONARI.INI"), 0);
+        allowed_ << "other";
+    }
+    int holder[2] = {-1, -1};
+    pid_t child = -1;
+    if (held) {
+        QCOMPARE(::pipe(holder), 0);
+        child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(WatchdogSeconds); // should the test stop before it ends this
+            const int open = ::open(".zonari-backup", O_RDONLY | O_CLOEXEC);
+            char ready = open >= 0 ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(holder[1], &ready, 1);
+            for (;;)
+                ::pause(); // holding it until ended
+        }
+        char ready = 0;
+        QCOMPARE(::read(holder[0], &ready, 1), 1);
+        QCOMPARE(ready, 'y');
+    }
     AppState state;
     ReadSettings(state);
+    state.zoneLine = "Zone=-5";
     const SaveResult result = WriteSettings(state);
-    ::close(held);
-    QVERIFY(result.ok);
-    QCOMPARE(contents(".zonari-abc123"), notes);
-    QCOMPARE(entriesOf("."), QStringList({".zonari-Held00", ".zonari-abc123", SettingsFileName}));
+    if (held) {
+        ::close(holder[0]);
+        ::close(holder[1]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+    }
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(contents(name), bytes);
+    QCOMPARE(keptOf(qPrintable(name)).links, nlink_t(linked ? 2 : 1));
+    QCOMPARE(readFields().zoneLine, "Zone=-5");
+    if (linked) {
+        QCOMPARE(::unlink("other/ZONARI.INI"), 0);
+        QCOMPARE(::rmdir("other"), 0);
+    }
 }
 
 // ZONARI.INI links to d/zonari while another user swaps d, in a folder they
@@ -1612,7 +1721,7 @@ void TstSettingsFile::linkStillLeadingToTheFileIsSaved() {
 }
 
 // In a working folder whose path is longer than the system can give whole,
-// a refusal still names the file a link leads to, by its last part.
+// a refusal names the file, and the file a link leads to, by their last parts.
 void TstSettingsFile::longPathNamedByLastPart() {
     allowed_ << "deep";
     const QByteArray part(200, 'p');
@@ -1640,6 +1749,7 @@ void TstSettingsFile::longPathNamedByLastPart() {
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(u"symbolic link to \u2026/notes.txt, which"_s),
              qPrintable(result.error));
+    QCOMPARE(result.file, u"\u2026/"_s + QString::fromLatin1(part) + u"/ZONARI.INI"_s);
 }
 
 // The temporary's name fits the system's name limit whatever the target is called.

@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(state.clockFormatLine != u"24", "a clock-format line of 24 read as 24h");
     for (const QString* value :
          {&state.zoneLine, &state.clockFormatLine, &state.defaultCity1, &state.defaultCity2})
-        require(value->toUcs4().size() <= MaxSettingsItemChars, "no item beyond the longest");
+        require(value->size() <= MaxSettingsFileBytes, "no item beyond the read's bound");
 
     // The file is left as it was or replaced by the default file (never
     // through a link), and nothing else appears beside it.
