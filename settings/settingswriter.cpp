@@ -142,12 +142,12 @@ QByteArray defaultFileBytes() {
     return bytes;
 }
 
-template <typename ValueOf> QByteArray savedFileBytes(ValueOf valueOf) {
+// The seven items' bytes; a line without a field gets its fixed text.
+QByteArray savedFileBytes(const QStringList& items) {
     QByteArray bytes;
     for (int index = 0; index < SettingsItemCount; ++index) {
         const SettingsLine& line = SettingsLayout[size_t(index)];
-        bytes += line.field ? savedLine(valueOf(line.field, index))
-                            : QByteArray(line.savedText) + "\r\n";
+        bytes += line.field ? savedLine(items[index]) : QByteArray(line.savedText) + "\r\n";
     }
     return bytes;
 }
@@ -166,8 +166,7 @@ bool savedByZonari(int fd, const struct stat& info) {
     SettingsText text;
     QStringList items;
     return judged(fd, info, text, items) == SettingsFileFound::Kind::Read &&
-           (text.bytes == defaultFileBytes() ||
-            text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; }));
+           (text.bytes == defaultFileBytes() || text.bytes == savedFileBytes(items));
 }
 
 // Whether a save may write what the link leads to: the very file start-up
@@ -566,8 +565,10 @@ bool WriteDefaultSettings() {
 }
 
 SaveResult WriteSettings(const AppState& state) {
-    const QByteArray bytes =
-        savedFileBytes([&state](QString AppState::*field, int) { return state.*field; });
+    QStringList items;
+    for (const SettingsLine& line : SettingsLayout)
+        items.append(line.field ? state.*line.field : QString());
+    const QByteArray bytes = savedFileBytes(items);
     // Long items read from a file in another encoding may grow in UTF-8 past
     // what start-up reads, and the saved file would not read back.
     if (bytes.size() > MaxSettingsFileBytes)
