@@ -5,8 +5,6 @@
 
 #include "settings/settingsfile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -104,19 +102,6 @@ SettingsTarget findSettingsTarget() {
     }
     errno = ELOOP;
     return fail(SettingsTarget::Kind::BrokenLink);
-}
-
-QString shownTarget(const SettingsTarget& target) {
-    const QString ownName = QFile::decodeName(target.name);
-    QByteArray folder(4096, '\0');
-    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(target.folder.get());
-    const ssize_t got = ::readlink(proc.constData(), folder.data(), size_t(folder.size()));
-    // A path the system cannot give whole (longer than 4096 bytes) is named
-    // by its last part.
-    if (!target.folder.isOpen() || got <= 0 || got >= folder.size() || folder[0] != '/')
-        return QStringLiteral("\u2026/") + ownName;
-    folder.resize(got);
-    return QFile::decodeName(folder.endsWith('/') ? folder : folder + '/') + ownName;
 }
 
 bool stillTheFile(const SettingsTarget& target, const struct stat& now) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 #include <sys/stat.h>
 #include <utility>
@@ -59,10 +58,6 @@ struct SettingsTarget {
 };
 
 SettingsTarget findSettingsTarget();
-
-// The target as a message names it: its full path where that can be had and
-// is not too long to show, else its own name after an ellipsis.
-QString shownTarget(const SettingsTarget& target);
 
 // Whether the folder and name still name the very file found (same device
 // and inode), a regular file.

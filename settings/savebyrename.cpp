@@ -1,0 +1,224 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
+#include "settings/savebyrename.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+const QLatin1String FileName(SettingsFileName);
+
+Attempt inPlace(const QString& why) {
+    return {Attempt::Result::InPlace, why};
+}
+
+// A new file beside the target, unnamed until it is whole, so that a crash
+// before then leaves nothing behind, and removed again on every failure.
+// Only a crash in the instant between naming and renaming it (on a file
+// system without unnamed files, NFS or FAT, in the whole save) leaves it,
+// and no later save removes it: none could tell it for certain from a file
+// of the user's own under a like name.
+struct Temporary {
+    FileDescriptor file;
+    QByteArray name; // once it has one
+    int error = 0;
+};
+
+constexpr QByteArrayView TemporaryPrefix = ".zonari-";
+constexpr int TemporaryLetters = 6;
+
+QByteArray temporaryName() {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Short whatever the target is called, so it always fits the name limit.
+    QByteArray name = TemporaryPrefix.toByteArray();
+    for (int index = 0; index < TemporaryLetters; ++index)
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return name;
+}
+
+Temporary makeTemporary(int folder) {
+    Temporary temporary;
+    // Giving an unnamed file a name goes through its /proc entry, which an
+    // ordinary user may use where linking by descriptor itself needs privilege.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        temporary.file =
+            FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (temporary.file.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR)) {
+            temporary.error = temporary.file.isOpen() ? 0 : errno;
+            return temporary;
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary.name = temporaryName();
+        temporary.file =
+            FileDescriptor(::openat(folder, temporary.name.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (temporary.file.isOpen() || errno != EEXIST)
+            break;
+    }
+    temporary.error = temporary.file.isOpen() ? 0 : errno;
+    if (!temporary.file.isOpen())
+        temporary.name.clear();
+    return temporary;
+}
+
+// Gives the unnamed temporary a name of its own in the folder; 0 or the error.
+int nameTemporary(int folder, Temporary& temporary) {
+    if (!temporary.name.isEmpty())
+        return 0;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName();
+        if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temporary.name = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// Only ever after a failure, whose reason is the one to tell.
+void dropTemporary(int folder, Temporary& temporary) {
+    if (!temporary.name.isEmpty())
+        static_cast<void>(::unlinkat(folder, temporary.name.constData(), 0));
+    temporary.name.clear();
+    temporary.file.reset();
+}
+
+// The new file takes the old one's owner, group and mode; false when the
+// system would not give it all of them (another user's file, a group this
+// user is not in).
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// An extended attribute's list of names or value, read whole however it
+// grows meanwhile; false with errno set.
+template <typename Read> bool readGrowing(QByteArray& bytes, Read read) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes.resize(size);
+        const ssize_t got = read(bytes.data(), size_t(bytes.size()));
+        if (got >= 0) {
+            bytes.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The old file's extended attributes, its access control list among them
+// (system.posix_acl_access), given to the new one; false when the system
+// would not give it every one (a security label this user may not set).
+bool takeAttributes(int fd, int old) {
+    QByteArray names;
+    if (!readGrowing(names,
+                     [old](char* into, size_t size) { return ::flistxattr(old, into, size); }))
+        return errno == ENOTSUP; // a file system without them
+    for (const QByteArray& name : names.split('\0')) {
+        QByteArray value;
+        if (name.isEmpty())
+            continue;
+        if (!readGrowing(value, [old, &name](char* into, size_t size) {
+                return ::fgetxattr(old, name.constData(), into, size);
+            })) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            return false;
+        }
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const FileDescriptor& old,
+                     bool exists, SettingsFileFound& found) {
+    const int folder = target.folder.get();
+    if (exists && target.file.st_nlink > 1)
+        return inPlace(QStringLiteral("%1 has other names (hard links) that must keep sharing "
+                                      "its content")
+                           .arg(FileName));
+    Temporary temporary = makeTemporary(folder);
+    if (!temporary.file.isOpen()) {
+        if (!exists)
+            return failed(qt_error_string(temporary.error));
+        return inPlace(QStringLiteral("no new file can be made beside it (%1)")
+                           .arg(qt_error_string(temporary.error)));
+    }
+    reached(SaveStep::TemporaryMade);
+    qsizetype done = 0;
+    if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0) {
+        dropTemporary(folder, temporary);
+        return failed(qt_error_string(error));
+    }
+    reached(SaveStep::Written);
+    // Only after the write, which takes the set-id bits off a file written
+    // by a user without the right to keep them.
+    if (exists && !takeOwnerAndMode(temporary.file.get(), target.file)) {
+        dropTemporary(folder, temporary);
+        return inPlace(QStringLiteral("a new copy of it could not keep its owner, group and "
+                                      "permissions"));
+    }
+    if (exists && !takeAttributes(temporary.file.get(), old.get())) {
+        dropTemporary(folder, temporary);
+        return inPlace(QStringLiteral("a new copy of it could not keep its extended attributes "
+                                      "or access control list"));
+    }
+    reached(SaveStep::OwnerAndModeSet);
+    struct stat written {};
+    QString failure = synced(temporary.file.get());
+    if (failure.isEmpty() && ::fstat(temporary.file.get(), &written) != 0)
+        failure = qt_error_string(errno);
+    if (failure.isEmpty()) {
+        reached(SaveStep::Synced);
+        if (const int error = nameTemporary(folder, temporary); error != 0)
+            failure = qt_error_string(error);
+    }
+    if (!failure.isEmpty()) {
+        dropTemporary(folder, temporary);
+        return failed(failure);
+    }
+    reached(SaveStep::Named);
+    if (::renameat(folder, temporary.name.constData(), folder, target.name.constData()) != 0) {
+        const int error = errno;
+        dropTemporary(folder, temporary);
+        // A sticky folder keeps others from replacing a file they do not own.
+        if (exists && (error == EPERM || error == EACCES))
+            return inPlace(QStringLiteral("its folder does not let it be replaced (%1)")
+                               .arg(qt_error_string(error)));
+        return failed(qt_error_string(error));
+    }
+    reached(SaveStep::Renamed);
+    // Its bytes are synced already: a close that fails loses nothing.
+    static_cast<void>(temporary.file.close());
+    found.device = written.st_dev;
+    found.inode = written.st_ino;
+    return {};
+}

@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
+#include "settings/saverefusals.h"
+
+#include "settings/savedbytes.h"
+#include "settings/settingslock.h"
+#include "settings/shownpaths.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+
+namespace {
+
+const QLatin1String FileName(SettingsFileName);
+
+// Whether the open file is one that Zonari itself saved: its bytes are
+// exactly what a save or the repair writes for the settings they hold.
+bool savedByZonari(int fd, const struct stat& info) {
+    SettingsText text;
+    QStringList items;
+    return judged(fd, info, text, items) == SettingsFileFound::Kind::Read &&
+           (text.bytes == defaultFileBytes() || text.bytes == savedFileBytes(items));
+}
+
+// Whether a save may write what the link leads to: the very file start-up
+// read or this process saved last, or one another Zonari saved since in its
+// place, under the same name in the same folder. A file the link was turned
+// to since is another one, even beside it; and anywhere else, a folder
+// swapped on the path could have led the link to another file of settings.
+bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found,
+                         const FileDescriptor& file) {
+    if (target.file.st_dev == found.device && target.file.st_ino == found.inode)
+        return true;
+    return target.place.st_dev == found.folderDevice && target.place.st_ino == found.folderInode &&
+           target.name == found.name && file.isOpen() && savedByZonari(file.get(), target.file);
+}
+
+// Whether the file lies on an overlay file system, which gives a file of its
+// lower layer a copy of its own in the upper one when it is opened for
+// writing: the file's other names would go on naming the old copy.
+bool onOverlay(const SettingsTarget& target) {
+    constexpr decltype(statfs::f_type) OverlayMagic = 0x794c7630;
+    struct statfs system {};
+    return ::fstatfs(target.folder.get(), &system) == 0 && system.f_type == OverlayMagic;
+}
+
+} // namespace
+
+QString reasonFor(int error) {
+    if (error == EWOULDBLOCK)
+        return QStringLiteral("another program kept %1 locked for more than %2 seconds")
+            .arg(FileName)
+            .arg(SettingsLockWaitMs / 1000);
+    return qt_error_string(error);
+}
+
+QString workingFolderFault() {
+    const QString gone = QStringLiteral("The folder Zonari was started in no longer exists");
+    struct stat folder {};
+    if (::stat(".", &folder) != 0)
+        return errno == ENOENT ? gone : qt_error_string(errno);
+    return folder.st_nlink == 0 ? gone : QString();
+}
+
+// A write past the limit ends the process (SIGXFSZ) instead of failing, so
+// the length is held against it before anything is written; both ways write
+// the file from its start.
+QString fileSizeLimitFault(qsizetype size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        rlim_t(size) <= limit.rlim_cur)
+        return QString();
+    return QStringLiteral("the settings take %1 bytes, more than the file-size limit of %2 "
+                          "bytes that Zonari runs under (ulimit -f)")
+        .arg(size)
+        .arg(limit.rlim_cur);
+}
+
+SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,
+                               QStringList& items) {
+    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0)
+        return SettingsFileFound::Kind::Unreadable;
+    return parseSettings(text, items);
+}
+
+QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
+                   const FileDescriptor* file) {
+    switch (target.kind) {
+    case SettingsTarget::Kind::Missing:
+        return QString();
+    case SettingsTarget::Kind::Unknown:
+        return qt_error_string(target.error);
+    case SettingsTarget::Kind::Other:
+        return QStringLiteral("%1 is not a regular file").arg(FileName);
+    case SettingsTarget::Kind::BrokenLink:
+        return QStringLiteral("%1 is a symbolic link that leads to no file: %2")
+            .arg(FileName, qt_error_string(target.error));
+    case SettingsTarget::Kind::Regular:
+        break;
+    }
+    if (target.file.st_nlink > 1 && onOverlay(target))
+        return QStringLiteral("%1 has other names (hard links) on an overlay file system, which "
+                              "would give it a copy of its own when written, and its other names "
+                              "would keep the old settings")
+            .arg(FileName);
+    if (saver == Saver::Repair)
+        return target.throughLink ? QStringLiteral("%1 became a symbolic link").arg(FileName)
+                                  : QString();
+    if (found.kind == SettingsFileFound::Kind::TooLong)
+        return QStringLiteral("%1 is too long to read (Zonari reads at most its first %2 MiB), "
+                              "so it is not written over: it may hold settings of your own")
+            .arg(FileName)
+            .arg(MaxSettingsFileBytes >> 20);
+    if (found.kind == SettingsFileFound::Kind::Unreadable)
+        return QStringLiteral("%1 could not be read when Zonari started (%2), so it is not "
+                              "written over: it may hold settings of your own")
+            .arg(FileName, reasonFor(found.unreadError));
+    if (target.throughLink && file && !mayWriteThroughLink(target, found, *file))
+        return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
+                              "settings when it started")
+            .arg(FileName, shownTarget(target));
+    return QString();
+}

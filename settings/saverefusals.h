@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "settings/settingsparse.h"
+#include "settings/settingstarget.h"
+
+#include <QString>
+#include <QStringList>
+
+// Why a save would not write: each an empty text, or the reason to tell.
+
+// Who saves: the repair at start-up, which only ever replaces a missing or
+// damaged file of its own name, or the settings dialog's OK.
+enum class Saver { Repair, Settings };
+
+// The system's reason, or Zonari's own where the system's would mislead.
+QString reasonFor(int error);
+
+// Why the working folder cannot hold the file.
+QString workingFolderFault();
+
+// The new file's length held against the process's file-size limit.
+QString fileSizeLimitFault(qsizetype size);
+
+// What stands under the name, judged by what it is and what start-up found
+// there; where a link leads, once the file is open and locked.
+QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
+                   const FileDescriptor* file = nullptr);
+
+// The open file judged as start-up judges it, its bytes and items kept.
+SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,
+                               QStringList& items);

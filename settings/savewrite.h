@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 Zonari developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "settings/settingsfile.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <sys/types.h>
+
+// What both ways of saving write with: the system calls behind the test
+// seam (setSettingsIo), and the points a crash test stops at.
+
+// From the file's start, carried on after a write that stops short; 0 or
+// the error, and in done how many bytes were written. Straight to the
+// descriptor, so that a full disk is seen and never taken for success.
+int writeFromStart(int fd, QByteArrayView bytes, qsizetype& done);
+
+// The file cut to length; false with errno set.
+bool cutTo(int fd, off_t length);
+
+// The file's bytes flushed to the disk: empty, or the system's reason.
+QString synced(int fd);
+
+// Tells the step hook, when a test set one, that the save got this far.
+void reached(SaveStep step);
+
+// How a way of saving went: done, failed for a reason to tell, or (by
+// rename only) not possible without losing something, so the file is
+// written in place.
+struct Attempt {
+    enum class Result { Saved, Failed, InPlace } result = Result::Saved;
+    QString why; // Failed: the reason; InPlace: why a rename would not do
+};
+
+inline Attempt failed(const QString& reason) {
+    return {Attempt::Result::Failed, reason};
+}
