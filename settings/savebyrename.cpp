@@ -3,6 +3,9 @@
 
 #include "settings/savebyrename.h"
 
+#include "settings/savewrite.h"
+
+#include <QByteArrayList>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -17,6 +20,10 @@ const QLatin1String FileName(SettingsFileName);
 
 Attempt inPlace(const QString& why) {
     return {Attempt::Result::InPlace, why};
+}
+
+Attempt failed(const QString& reason) {
+    return {Attempt::Result::Failed, reason};
 }
 
 // A new file beside the target, unnamed until it is whole, so that a crash
@@ -158,9 +165,9 @@ bool takeAttributes(int fd, int old) {
 
 } // namespace
 
-Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const FileDescriptor& old,
-                     bool exists, SettingsFileFound& found) {
+Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const FileDescriptor& old) {
     const int folder = target.folder.get();
+    const bool exists = target.kind == SettingsTarget::Kind::Regular;
     if (exists && target.file.st_nlink > 1)
         return inPlace(QStringLiteral("%1 has other names (hard links) that must keep sharing "
                                       "its content")
@@ -218,7 +225,6 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
     reached(SaveStep::Renamed);
     // Its bytes are synced already: a close that fails loses nothing.
     static_cast<void>(temporary.file.close());
-    found.device = written.st_dev;
-    found.inode = written.st_ino;
+    target.file = written;
     return {};
 }

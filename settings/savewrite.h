@@ -26,15 +26,3 @@ QString synced(int fd);
 
 // Tells the step hook, when a test set one, that the save got this far.
 void reached(SaveStep step);
-
-// How a way of saving went: done, failed for a reason to tell, or (by
-// rename only) not possible without losing something, so the file is
-// written in place.
-struct Attempt {
-    enum class Result { Saved, Failed, InPlace } result = Result::Saved;
-    QString why; // Failed: the reason; InPlace: why a rename would not do
-};
-
-inline Attempt failed(const QString& reason) {
-    return {Attempt::Result::Failed, reason};
-}

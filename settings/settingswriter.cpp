@@ -56,16 +56,14 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     if (const QString fault = fileSizeLimitFault(bytes.size()); !fault.isEmpty())
         return refused(fault);
 
-    Attempt attempt = saveByRename(bytes, target, file, exists, found);
-    if (attempt.result == Attempt::Result::InPlace) {
-        attempt = saveInPlace(bytes, target, file, attempt.why);
-        if (attempt.result == Attempt::Result::Saved) {
-            found.device = target.file.st_dev;
-            found.inode = target.file.st_ino;
-        }
-    }
-    if (attempt.result == Attempt::Result::Failed)
-        return refused(attempt.why);
+    const Attempt attempt = saveByRename(bytes, target, file);
+    const QString failure = attempt.result == Attempt::Result::InPlace
+                                ? saveInPlace(bytes, target, file, attempt.why)
+                                : attempt.why;
+    if (!failure.isEmpty())
+        return refused(failure);
+    found.device = target.file.st_dev;
+    found.inode = target.file.st_ino;
     found.folderDevice = target.place.st_dev;
     found.folderInode = target.place.st_ino;
     found.name = target.name;
