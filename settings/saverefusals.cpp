@@ -8,8 +8,10 @@
 #include "settings/shownpaths.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,7 +88,7 @@ SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& te
 }
 
 QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
-                   const FileDescriptor* file) {
+                   const FileDescriptor* file, int openError) {
     switch (target.kind) {
     case SettingsTarget::Kind::Missing:
         return QString();
@@ -105,21 +107,25 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
                               "would give it a copy of its own when written, and its other names "
                               "would keep the old settings")
             .arg(FileName);
-    if (saver == Saver::Repair)
-        return target.throughLink ? QStringLiteral("%1 became a symbolic link").arg(FileName)
-                                  : QString();
-    if (found.kind == SettingsFileFound::Kind::TooLong)
+    if (saver == Saver::Repair && target.throughLink)
+        return QStringLiteral("%1 became a symbolic link").arg(FileName);
+    if (saver == Saver::Settings && found.kind == SettingsFileFound::Kind::TooLong)
         return QStringLiteral("%1 is too long to read (Zonari reads at most its first %2 MiB), "
                               "so it is not written over: it may hold settings of your own")
             .arg(FileName)
             .arg(MaxSettingsFileBytes >> 20);
-    if (found.kind == SettingsFileFound::Kind::Unreadable)
+    if (saver == Saver::Settings && found.kind == SettingsFileFound::Kind::Unreadable)
         return QStringLiteral("%1 could not be read when Zonari started (%2), so it is not "
                               "written over: it may hold settings of your own")
             .arg(FileName, reasonFor(found.unreadError));
-    if (target.throughLink && file && !mayWriteThroughLink(target, found, *file))
+    if (!file)
+        return QString();
+    if (saver == Saver::Settings && target.throughLink && !mayWriteThroughLink(target, found, *file))
         return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
                               "settings when it started")
             .arg(FileName, shownTarget(target));
-    return QString();
+    // The old file's own permissions decide, as if it were written in place.
+    if (::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    return openError != 0 ? reasonFor(openError) : QString();
 }

@@ -25,9 +25,10 @@ QString workingFolderFault();
 QString fileSizeLimitFault(qsizetype size);
 
 // What stands under the name, judged by what it is and what start-up found
-// there; where a link leads, once the file is open and locked.
+// there; once the file is open and locked (file given, and the open's
+// error), also where a link leads, the file's own permission and the open.
 QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
-                   const FileDescriptor* file = nullptr);
+                   const FileDescriptor* file = nullptr, int openError = 0);
 
 // The open file judged as start-up judges it, its bytes and items kept.
 SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,

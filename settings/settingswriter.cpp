@@ -13,7 +13,6 @@
 #include "settings/shownpaths.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,15 +35,11 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     // the file meanwhile; what it holds is judged again under the lock.
     FileDescriptor file;
     const int openError = openLocked(target, O_RDWR, file);
-    if (const QString refusal = refusalFor(target, saver, found, &file); !refusal.isEmpty())
+    if (const QString refusal = refusalFor(target, saver, found, &file, openError);
+        !refusal.isEmpty())
         return refused(refusal);
 
     const bool exists = target.kind == SettingsTarget::Kind::Regular;
-    // The old file's own permissions decide, as if it were written in place.
-    if (exists && ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
-        return refused(qt_error_string(errno));
-    if (exists && openError != 0)
-        return refused(reasonFor(openError));
     // Another Zonari may have saved good settings since start-up found the
     // file damaged: the repair judges it again, under the lock.
     SettingsText text;
