@@ -22,7 +22,7 @@ const QLatin1String FileName(SettingsFileName);
 bool savedByZonari(int fd, const struct stat& info) {
     SettingsText text;
     QStringList items;
-    return judged(fd, info, text, items) == SettingsFileFound::Kind::Read &&
+    return judgeSettingsFile(fd, info, text, items) == SettingsFileFound::Kind::Read &&
            (text.bytes == defaultFileBytes() || text.bytes == savedFileBytes(items));
 }
 
@@ -78,13 +78,6 @@ QString fileSizeLimitFault(qsizetype size) {
                           "bytes that Zonari runs under (ulimit -f)")
         .arg(size)
         .arg(limit.rlim_cur);
-}
-
-SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,
-                               QStringList& items) {
-    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0)
-        return SettingsFileFound::Kind::Unreadable;
-    return parseSettings(text, items);
 }
 
 QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,

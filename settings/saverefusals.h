@@ -7,7 +7,6 @@
 #include "settings/settingstarget.h"
 
 #include <QString>
-#include <QStringList>
 
 // Why a save would not write: each an empty text, or the reason to tell.
 
@@ -29,7 +28,3 @@ QString fileSizeLimitFault(qsizetype size);
 // error), also where a link leads, the file's own permission and the open.
 QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
                    const FileDescriptor* file = nullptr, int openError = 0);
-
-// The open file judged as start-up judges it, its bytes and items kept.
-SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,
-                               QStringList& items);

@@ -3,14 +3,14 @@
 
 #pragma once
 
-// What the reader and the writer share: taking a file's bytes within the
-// read's bound, judging them as settings, and the record of what start-up
-// found.
+// What the reader and the writer share: judging an open file as settings
+// within the read's bound, and the record of what start-up found.
 #include "settings/settingsfile.h"
 
 #include <QByteArray>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // What start-up found under the settings file's name, which the settings
@@ -41,9 +41,8 @@ struct SettingsFileFound {
 // every save.
 SettingsFileFound& settingsFileFound();
 
-// The open file's first MaxSettingsFileBytes, in a buffer sized by what the
-// file says it holds (it may grow meanwhile); 0, or the system's error.
-int readSettingsBytes(int fd, qsizetype sizeSaid, SettingsText& text);
-
-// Read, Damaged or TooLong; for Read, the seven items decoded.
-SettingsFileFound::Kind parseSettings(const SettingsText& text, QStringList& items);
+// The open file judged as start-up judges it, within the read's bound:
+// Read, Damaged or TooLong, with the bytes taken and, for Read, the seven
+// items decoded; Unreadable, errno set, when the read fails.
+SettingsFileFound::Kind judgeSettingsFile(int fd, const struct stat& info, SettingsText& text,
+                                          QStringList& items);

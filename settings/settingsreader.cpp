@@ -147,8 +147,8 @@ const std::array<Encoding, 4> Marked = {{
     {QByteArrayView("\xFE\xFF", 2), QStringDecoder::Utf16BE, 2},
 }};
 
-} // namespace
-
+// The open file's first MaxSettingsFileBytes, in a buffer sized by what the
+// file says it holds (it may grow meanwhile); 0, or the system's error.
 int readSettingsBytes(int fd, qsizetype sizeSaid, SettingsText& text) {
     QByteArray& bytes = text.bytes;
     bytes.resize(std::clamp<qsizetype>(sizeSaid, 0, MaxSettingsFileBytes) + 1);
@@ -200,8 +200,6 @@ Kind parseSettings(const SettingsText& text, QStringList& items) {
     return Kind::Damaged;
 }
 
-namespace {
-
 // What stands under the settings file's name, and its items when it is a
 // regular file that reads as valid settings.
 SettingsFileFound readSettingsFile(QStringList& items) {
@@ -240,9 +238,9 @@ SettingsFileFound readSettingsFile(QStringList& items) {
         return unreadable(openError);
     const struct stat& info = target.file;
     SettingsText text;
-    if (const int error = readSettingsBytes(file.get(), qsizetype(info.st_size), text); error != 0)
-        return unreadable(error);
-    found.kind = parseSettings(text, items);
+    found.kind = judgeSettingsFile(file.get(), info, text, items);
+    if (found.kind == Kind::Unreadable)
+        return unreadable(errno);
     // A link to anything but valid settings may lead to a file of the user's own.
     if (found.kind == Kind::Damaged && target.throughLink)
         found.kind = Kind::Untouchable;
@@ -274,6 +272,15 @@ QStringList defaultItems() {
 }
 
 } // namespace
+
+SettingsFileFound::Kind judgeSettingsFile(int fd, const struct stat& info, SettingsText& text,
+                                          QStringList& items) {
+    if (const int error = readSettingsBytes(fd, qsizetype(info.st_size), text); error != 0) {
+        errno = error;
+        return Kind::Unreadable;
+    }
+    return parseSettings(text, items);
+}
 
 SettingsFileFound& settingsFileFound() {
     static SettingsFileFound found;

@@ -45,7 +45,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     SettingsText text;
     QStringList items;
     if (saver == Saver::Repair && exists &&
-        judged(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
+        judgeSettingsFile(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
         return {true, QString(), shownPath()};
 
     if (const QString fault = fileSizeLimitFault(bytes.size()); !fault.isEmpty())
