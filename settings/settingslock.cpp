@@ -18,6 +18,13 @@ void waitAWhile() {
     static_cast<void>(::nanosleep(&step, nullptr));
 }
 
+// Whether the file opened is the very one the target found (same device and
+// inode), a regular file.
+bool stillTheFile(const SettingsTarget& target, const struct stat& now) {
+    return S_ISREG(now.st_mode) && now.st_dev == target.file.st_dev &&
+           now.st_ino == target.file.st_ino;
+}
+
 } // namespace
 
 int openLocked(SettingsTarget& target, int flags, FileDescriptor& file) {

@@ -103,8 +103,3 @@ SettingsTarget findSettingsTarget() {
     errno = ELOOP;
     return fail(SettingsTarget::Kind::BrokenLink);
 }
-
-bool stillTheFile(const SettingsTarget& target, const struct stat& now) {
-    return S_ISREG(now.st_mode) && now.st_dev == target.file.st_dev &&
-           now.st_ino == target.file.st_ino;
-}

@@ -58,7 +58,3 @@ struct SettingsTarget {
 };
 
 SettingsTarget findSettingsTarget();
-
-// Whether the folder and name still name the very file found (same device
-// and inode), a regular file.
-bool stillTheFile(const SettingsTarget& target, const struct stat& now);
