@@ -80,11 +80,11 @@ QString fileSizeLimitFault(qsizetype size) {
         .arg(limit.rlim_cur);
 }
 
-QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
+Refusal refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
                    const FileDescriptor* file, int openError) {
     switch (target.kind) {
     case SettingsTarget::Kind::Missing:
-        return QString();
+        return {};
     case SettingsTarget::Kind::Unknown:
         return qt_error_string(target.error);
     case SettingsTarget::Kind::Other:
@@ -112,11 +112,15 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
                               "written over: it may hold settings of your own")
             .arg(FileName, reasonFor(found.unreadError));
     if (!file)
-        return QString();
-    if (saver == Saver::Settings && target.throughLink && !mayWriteThroughLink(target, found, *file))
-        return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
-                              "settings when it started")
-            .arg(FileName, shownTarget(target));
+        return {};
+    if (saver == Saver::Settings && target.throughLink &&
+        !mayWriteThroughLink(target, found, *file)) {
+        const QString path = shownTarget(target);
+        return {QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
+                               "settings when it started")
+                    .arg(FileName, path),
+                path};
+    }
     // The old file's own permissions decide, as if it were written in place.
     if (::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         return qt_error_string(errno);

@@ -35,6 +35,9 @@ struct SaveResult {
     bool ok = true;
     QString error; // why not, when not ok: the system's reason or Zonari's own
     QString file;  // the file as the user would name it, for a message
+    // A path inside error (where a link leads), which a message shortens as
+    // it does file.
+    QString errorPath;
 };
 
 // Rewrites the settings file whole from AppState, keeping its owner, group,

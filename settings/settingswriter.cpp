@@ -18,8 +18,8 @@ namespace {
 
 const QLatin1String FileName(SettingsFileName);
 
-SaveResult refused(const QString& reason) {
-    return {false, reason, shownPath()};
+SaveResult refused(const Refusal& refusal) {
+    return {false, refusal.reason, shownPath(), refusal.path};
 }
 
 // Every save refuses first what it would not write, then takes the atomic
@@ -29,14 +29,14 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     if (const QString fault = workingFolderFault(); !fault.isEmpty())
         return {false, fault, FileName};
     SettingsTarget target = findSettingsTarget();
-    if (const QString refusal = refusalFor(target, saver, found); !refusal.isEmpty())
+    if (const Refusal refusal = refusalFor(target, saver, found); !refusal.reason.isEmpty())
         return refused(refusal);
     // Held to the end of the save, so that no other Zonari writes or reads
     // the file meanwhile; what it holds is judged again under the lock.
     FileDescriptor file;
     const int openError = openLocked(target, O_RDWR, file);
-    if (const QString refusal = refusalFor(target, saver, found, &file, openError);
-        !refusal.isEmpty())
+    if (const Refusal refusal = refusalFor(target, saver, found, &file, openError);
+        !refusal.reason.isEmpty())
         return refused(refusal);
 
     const bool exists = target.kind == SettingsTarget::Kind::Regular;

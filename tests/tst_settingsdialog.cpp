@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -120,6 +121,7 @@ struct MessageWatch {
     QString hourThen;
     int pathLineWidth = 0; // the line naming the file, as drawn
     int textWidth = 0;     // the width the box gives its text
+    int widestWord = 0;    // the widest text between blanks, where no line can wrap
     bool answered = false;
 
     void arm(SettingsDialog& dialog, const AppState& state, const RecordingDisplay& display) {
@@ -133,6 +135,8 @@ struct MessageWatch {
             const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             pathLineWidth = label->fontMetrics().horizontalAdvance(text.section(u'\n', 2, 2));
             textWidth = label->contentsRect().width();
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+                widestWord = std::max(widestWord, label->fontMetrics().horizontalAdvance(word));
             icon = box->icon();
             zoneCodeThen = state.zoneCode;
             hourThen = display.rows[0].hour;
@@ -207,6 +211,8 @@ private slots:
     void failedSaveStillAppliesAndSaysWhy();
     void longPathIsNamedByItsLastPart_data();
     void longPathIsNamedByItsLastPart();
+    void longLinkTargetIsNamedByItsLastPart_data();
+    void longLinkTargetIsNamedByItsLastPart();
     void unwritableFileIsReportedWithTheSystemsReason();
 };
 
@@ -752,6 +758,37 @@ void TstSettingsDialog::longPathIsNamedByItsLastPart() {
         QCOMPARE(shown, QStringLiteral("File: ") + file);
     else
         QVERIFY2(shown.startsWith(u"File: \u2026"), qPrintable(shown));
+}
+
+// The reason names the file a link leads to (here one Zonari did not read,
+// so it is not written) by its last part too.
+void TstSettingsDialog::longLinkTargetIsNamedByItsLastPart_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("short") << QStringLiteral("last");
+    QTest::newRow("3,000 bytes") << QString(200, u'p').append(u'/').repeated(15) + QStringLiteral("last");
+}
+
+void TstSettingsDialog::longLinkTargetIsNamedByItsLastPart() {
+    QFETCH(QString, folder);
+    Session session;
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/other.ini");
+    QVERIFY(put(DefaultFile, target));
+    QVERIFY(QFile::remove(IniName));
+    QVERIFY(QFile::link(target, IniName));
+    MessageWatch watch;
+    SettingsDialog dialog(session.state, session.engine, nullptr);
+    QVERIFY(open(dialog));
+    watch.arm(dialog, session.state, session.display);
+    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+    QVERIFY(watch.answered);
+    const QString reason = watch.text.section(u'\n', 3, 3);
+    QVERIFY2(reason.contains(u"/last/other.ini, which"), qPrintable(reason));
+    QVERIFY2(watch.widestWord <= watch.textWidth, qPrintable(QStringLiteral("%1 px of path in %2 px")
+                                                                 .arg(watch.widestWord)
+                                                                 .arg(watch.textWidth)));
+    QVERIFY2(reason.contains(u'\u2026') == (folder.size() > 100), qPrintable(reason));
+    QCOMPARE(settingsFileBytes(), DefaultFile);
 }
 
 void TstSettingsDialog::unwritableFileIsReportedWithTheSystemsReason() {

@@ -46,6 +46,13 @@ int messagePathWidth(const QWidget& box) {
     return usual * 2 / 3;
 }
 
+// A path has no place to wrap: one wider than a line of the box is named by
+// its last part, the end that says which folder and file it is.
+QString fittedPath(const QString& path, const QMessageBox& box) {
+    return QFontMetrics(box.font())
+        .elidedText(QDir::toNativeSeparators(path), Qt::ElideLeft, messagePathWidth(box));
+}
+
 // Where a widened control would reach past the dialog's edge, the dialog keeps
 // the margin its icon has on the left.
 constexpr int EdgeMargin = px(120);
@@ -271,14 +278,12 @@ void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
                     this);
     box.setObjectName(QStringLiteral("msgSettingsNotSaved"));
     box.setTextFormat(Qt::PlainText);
-    // A path has no place to wrap: one wider than a line of the box is named
-    // by its last part, the end that says which folder and file it is.
-    const QFontMetrics metrics(box.font());
-    const QString path = metrics.elidedText(QDir::toNativeSeparators(result.file), Qt::ElideLeft,
-                                            messagePathWidth(box));
+    QString reason = result.error;
+    if (!result.errorPath.isEmpty())
+        reason.replace(result.errorPath, fittedPath(result.errorPath, box));
     box.setText(QStringLiteral("The settings could not be saved to %1.\n\nFile: %2\nReason: %3\n\n"
                                "The time zone you chose applies until Zonari is closed.")
-                    .arg(QLatin1String(SettingsFileName), path, result.error));
+                    .arg(QLatin1String(SettingsFileName), fittedPath(result.file, box), reason));
     box.exec();
 }
 
