@@ -21,17 +21,17 @@ const QLatin1String FileName(SettingsFileName);
 QString saveInPlace(const QByteArray& bytes, const SettingsTarget& target,
                     const FileDescriptor& file, const QString& why) {
     if (bytes.size() > MaxInPlaceBytes)
-        return (QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
-                                     "would have to rewrite it in place, which it does only for "
-                                     "settings of at most %3 bytes, and these take %4 bytes")
-                          .arg(FileName, why)
-                          .arg(MaxInPlaceBytes)
-                          .arg(bytes.size()));
+        return QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
+                              "would have to rewrite it in place, which it does only for "
+                              "settings of at most %3 bytes, and these take %4 bytes")
+            .arg(FileName, why)
+            .arg(MaxInPlaceBytes)
+            .arg(bytes.size());
     // The bytes the write covers, to put back should it fail part way.
     QByteArray old(bytes.size(), '\0');
     const ssize_t had = ::pread(file.get(), old.data(), size_t(old.size()), 0);
     if (had < 0)
-        return (qt_error_string(errno));
+        return qt_error_string(errno);
     old.resize(had);
     const off_t oldLength = target.file.st_size;
     reached(SaveStep::InPlaceOpened);
@@ -41,33 +41,32 @@ QString saveInPlace(const QByteArray& bytes, const SettingsTarget& target,
         // can stop it part way: its first bytes get their old text back, the
         // file its old length.
         if (written == 0)
-            return (qt_error_string(error));
+            return qt_error_string(error);
         qsizetype putBack = 0;
         const bool restored =
             writeFromStart(file.get(), QByteArrayView(old).first(std::min(written, old.size())),
                            putBack) == 0 &&
-            (written <= old.size() || cutTo(file.get(), oldLength)) &&
-            synced(file.get()).isEmpty();
-        return (qt_error_string(error) +
-                      (restored ? QStringLiteral("; %1 was put back as it was").arg(FileName)
-                                : QStringLiteral("; %1 may now hold part of the new settings over "
-                                                 "the old ones, and may not read as settings")
-                                      .arg(FileName)));
+            (written <= old.size() || cutTo(file.get(), oldLength)) && synced(file.get()).isEmpty();
+        return qt_error_string(error) +
+               (restored ? QStringLiteral("; %1 was put back as it was").arg(FileName)
+                         : QStringLiteral("; %1 may now hold part of the new settings over "
+                                          "the old ones, and may not read as settings")
+                               .arg(FileName));
     }
     reached(SaveStep::InPlaceWritten);
     if (!cutTo(file.get(), off_t(bytes.size()))) {
         const QString reason = qt_error_string(errno);
         static_cast<void>(synced(file.get()));
-        return (QStringLiteral("%1 could not be cut to the new settings' length (%2); it "
-                                     "holds the new settings, followed by the end of the old "
-                                     "ones, which Zonari does not read")
-                          .arg(FileName, reason));
+        return QStringLiteral("%1 could not be cut to the new settings' length (%2); it "
+                              "holds the new settings, followed by the end of the old "
+                              "ones, which Zonari does not read")
+            .arg(FileName, reason);
     }
     reached(SaveStep::InPlaceCut);
     if (const QString failure = synced(file.get()); !failure.isEmpty())
-        return (QStringLiteral("%1 holds the new settings now, but the system could not "
-                                     "confirm that they reached the disk (%2): after the "
-                                     "computer stops, it may hold the old ones, or part of each")
-                          .arg(FileName, failure));
+        return QStringLiteral("%1 holds the new settings now, but the system could not "
+                              "confirm that they reached the disk (%2): after the "
+                              "computer stops, it may hold the old ones, or part of each")
+            .arg(FileName, failure);
     return QString();
 }

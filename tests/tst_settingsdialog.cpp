@@ -144,6 +144,12 @@ struct MessageWatch {
             box->button(QMessageBox::Ok)->click();
         });
     }
+
+    // OK clicked, the message it brings up taken and answered.
+    void clickOk(SettingsDialog& dialog, const Session& session) {
+        arm(dialog, session.state, session.display);
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+    }
 };
 
 struct ZoneRow {
@@ -745,8 +751,7 @@ void TstSettingsDialog::longPathIsNamedByItsLastPart() {
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr, failingSave);
     QVERIFY(open(dialog));
-    watch.arm(dialog, session.state, session.display);
-    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+    watch.clickOk(dialog, session);
     QVERIFY(watch.answered);
     const QString shown = watch.text.section(u'\n', 2, 2);
     QVERIFY2(shown.endsWith(u"/last/ZONARI.INI"), qPrintable(shown));
@@ -765,7 +770,8 @@ void TstSettingsDialog::longPathIsNamedByItsLastPart() {
 void TstSettingsDialog::longLinkTargetIsNamedByItsLastPart_data() {
     QTest::addColumn<QString>("folder");
     QTest::newRow("short") << QStringLiteral("last");
-    QTest::newRow("3,000 bytes") << QString(200, u'p').append(u'/').repeated(15) + QStringLiteral("last");
+    QTest::newRow("3,000 bytes") << QString(200, u'p').append(u'/').repeated(15) +
+                                        QStringLiteral("last");
 }
 
 void TstSettingsDialog::longLinkTargetIsNamedByItsLastPart() {
@@ -779,14 +785,14 @@ void TstSettingsDialog::longLinkTargetIsNamedByItsLastPart() {
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
-    watch.arm(dialog, session.state, session.display);
-    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+    watch.clickOk(dialog, session);
     QVERIFY(watch.answered);
     const QString reason = watch.text.section(u'\n', 3, 3);
     QVERIFY2(reason.contains(u"/last/other.ini, which"), qPrintable(reason));
-    QVERIFY2(watch.widestWord <= watch.textWidth, qPrintable(QStringLiteral("%1 px of path in %2 px")
-                                                                 .arg(watch.widestWord)
-                                                                 .arg(watch.textWidth)));
+    QVERIFY2(
+        watch.widestWord <= watch.textWidth,
+        qPrintable(
+            QStringLiteral("%1 px of path in %2 px").arg(watch.widestWord).arg(watch.textWidth)));
     QVERIFY2(reason.contains(u'\u2026') == (folder.size() > 100), qPrintable(reason));
     QCOMPARE(settingsFileBytes(), DefaultFile);
 }
@@ -799,10 +805,7 @@ void TstSettingsDialog::unwritableFileIsReportedWithTheSystemsReason() {
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr);
     QVERIFY(open(dialog));
-
-    watch.arm(dialog, session.state, session.display);
-    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
-
+    watch.clickOk(dialog, session);
     QVERIFY(watch.answered);
     const qsizetype reason = watch.text.indexOf(QLatin1String("Reason: "));
     QVERIFY2(reason >= 0, qPrintable(watch.text));
