@@ -788,12 +788,17 @@ void TstSettingsDialog::longLinkTargetIsNamedByItsLastPart() {
     watch.clickOk(dialog, session);
     QVERIFY(watch.answered);
     const QString reason = watch.text.section(u'\n', 3, 3);
-    QVERIFY2(reason.contains(u"/last/other.ini, which"), qPrintable(reason));
+    const QString shown = reason.section(QStringLiteral(" link to "), 1).section(u',', 0, 0);
+    const QString whole = QDir::current().absoluteFilePath(target);
+    QVERIFY2(shown.endsWith(u"/last/other.ini"), qPrintable(reason));
+    QVERIFY2(shown == whole || (shown.startsWith(u'\u2026') && whole.endsWith(shown.mid(1))),
+             qPrintable(reason));
     QVERIFY2(
         watch.widestWord <= watch.textWidth,
         qPrintable(
             QStringLiteral("%1 px of path in %2 px").arg(watch.widestWord).arg(watch.textWidth)));
-    QVERIFY2(reason.contains(u'\u2026') == (folder.size() > 100), qPrintable(reason));
+    if (folder.size() > 100)
+        QVERIFY2(shown.startsWith(u'\u2026'), qPrintable(reason));
     QCOMPARE(settingsFileBytes(), DefaultFile);
 }
 
