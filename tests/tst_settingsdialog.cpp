@@ -703,7 +703,7 @@ void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     const auto failingSave = [&saves](const AppState&) {
         ++saves;
         return SaveResult{false, QStringLiteral("Permission denied"),
-                          QDir::current().absoluteFilePath(QStringLiteral("ZONARI.INI"))};
+                          QStringLiteral("/home/kim/ZONARI.INI")};
     };
     MessageWatch watch;
     SettingsDialog dialog(session.state, session.engine, nullptr, failingSave);
@@ -719,8 +719,7 @@ void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     QVERIFY(watch.answered);
     QCOMPARE(watch.icon, QMessageBox::Warning);
     QVERIFY2(watch.text.contains(QLatin1String("could not be saved")), qPrintable(watch.text));
-    QVERIFY2(watch.text.contains(QDir(session.folder.path()).absoluteFilePath("ZONARI.INI")),
-             qPrintable(watch.text));
+    QVERIFY2(watch.text.contains(QLatin1String("/home/kim/ZONARI.INI")), qPrintable(watch.text));
     QVERIFY2(watch.text.contains(QLatin1String("Permission denied")), qPrintable(watch.text));
     // The zone was in force, and both rows on it, while the message was up.
     QCOMPARE(watch.zoneCodeThen, 2);
