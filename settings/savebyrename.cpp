@@ -223,8 +223,6 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
         return failed(qt_error_string(error));
     }
     reached(SaveStep::Renamed);
-    // Its bytes are synced already: a close that fails loses nothing.
-    static_cast<void>(temporary.file.close());
     target.file = written;
     return {};
 }

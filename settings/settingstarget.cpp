@@ -32,13 +32,9 @@ bool readLink(int folder, const QByteArray& name, QByteArray& text) {
 
 } // namespace
 
-bool FileDescriptor::close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-}
-
 void FileDescriptor::reset() {
-    // Nothing is left to do about a failed close of a descriptor only read.
+    // Nothing is left to do about a failed close: a save syncs what it wrote
+    // before it lets go of the file.
     if (fd_ >= 0)
         static_cast<void>(::close(std::exchange(fd_, -1)));
 }

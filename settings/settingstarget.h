@@ -27,10 +27,7 @@ public:
 
     int get() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
-    // Closes it now; false with errno set when the system reports a failure.
-    bool close();
     void reset();
-    int release() { return std::exchange(fd_, -1); } // now someone else's to close
 
 private:
     int fd_ = -1;
