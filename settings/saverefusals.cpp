@@ -66,10 +66,17 @@ QString workingFolderFault() {
     return folder.st_nlink == 0 ? gone : QString();
 }
 
-// A write past the limit ends the process (SIGXFSZ) instead of failing, so
-// the length is held against it before anything is written; both ways write
-// the file from its start.
-QString fileSizeLimitFault(qsizetype size) {
+// Long items read from a file in another encoding may grow in UTF-8 past
+// what start-up reads, and the saved file would not read back. A write past
+// the process's file-size limit ends the process (SIGXFSZ) instead of
+// failing, so the length is held against it before anything is written;
+// both ways write the file from its start.
+QString lengthFault(qsizetype size) {
+    if (size > MaxSettingsFileBytes)
+        return QStringLiteral("the settings would take %1 bytes, more than the %2 MiB Zonari "
+                              "reads when it starts, so it could not read them back")
+            .arg(size)
+            .arg(MaxSettingsFileBytes >> 20);
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
         rlim_t(size) <= limit.rlim_cur)

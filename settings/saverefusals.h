@@ -22,8 +22,9 @@ QString reasonFor(int error);
 // Why the working folder cannot hold the file.
 QString workingFolderFault();
 
-// The new file's length held against the process's file-size limit.
-QString fileSizeLimitFault(qsizetype size);
+// The new file's length held against what start-up reads and the process's
+// file-size limit.
+QString lengthFault(qsizetype size);
 
 // A reason not to write what stands under the name, and a path it names
 // (where a link leads), which a message may shorten.

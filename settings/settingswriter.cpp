@@ -48,7 +48,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
         judgeSettingsFile(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
         return {true, QString(), shownPath()};
 
-    if (const QString fault = fileSizeLimitFault(bytes.size()); !fault.isEmpty())
+    if (const QString fault = lengthFault(bytes.size()); !fault.isEmpty())
         return refused(fault);
 
     const Attempt attempt = saveByRename(bytes, target, file);
@@ -76,13 +76,5 @@ SaveResult WriteSettings(const AppState& state) {
     QStringList items;
     for (const SettingsLine& line : SettingsLayout)
         items.append(line.field ? state.*line.field : QString());
-    const QByteArray bytes = savedFileBytes(items);
-    // Long items read from a file in another encoding may grow in UTF-8 past
-    // what start-up reads, and the saved file would not read back.
-    if (bytes.size() > MaxSettingsFileBytes)
-        return refused(QStringLiteral("the settings would take %1 bytes, more than the %2 MiB "
-                                      "Zonari reads when it starts, so it could not read them back")
-                           .arg(bytes.size())
-                           .arg(MaxSettingsFileBytes >> 20));
-    return saveSettingsBytes(bytes, Saver::Settings, settingsFileFound());
+    return saveSettingsBytes(savedFileBytes(items), Saver::Settings, settingsFileFound());
 }
