@@ -34,7 +34,7 @@ bool WriteDefaultSettings();
 struct SaveResult {
     bool ok = true;
     QString error; // why not, when not ok: the system's reason or Zonari's own
-    QString file;  // the file as the user would name it, for a message
+    QString file;  // the file as the user would name it, for a message (when not ok)
     // A path inside error (where a link leads), which a message shortens as
     // it does file.
     QString errorPath;

@@ -46,7 +46,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     QStringList items;
     if (saver == Saver::Repair && exists &&
         judgeSettingsFile(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
-        return {true, QString(), shownPath()};
+        return {};
 
     if (const QString fault = lengthFault(bytes.size()); !fault.isEmpty())
         return refused(fault);
@@ -62,7 +62,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     found.folderDevice = target.place.st_dev;
     found.folderInode = target.place.st_ino;
     found.name = target.name;
-    return {true, QString(), shownPath()};
+    return {};
 }
 
 } // namespace
