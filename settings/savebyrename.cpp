@@ -41,14 +41,24 @@ struct Temporary {
 constexpr QByteArrayView TemporaryPrefix = ".zonari-";
 constexpr int TemporaryLetters = 6;
 
-QByteArray temporaryName() {
+// Tries fresh temporary names until take(name) succeeds or fails for
+// another reason than the name being taken: the name taken, or empty with
+// errno set. Short whatever the target is called, so it always fits the
+// name limit.
+template <typename Take> QByteArray takeFreeName(Take take) {
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // Short whatever the target is called, so it always fits the name limit.
-    QByteArray name = TemporaryPrefix.toByteArray();
-    for (int index = 0; index < TemporaryLetters; ++index)
-        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
-    return name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = TemporaryPrefix.toByteArray();
+        for (int index = 0; index < TemporaryLetters; ++index)
+            name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        if (take(name.constData()))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 Temporary makeTemporary(int folder) {
@@ -63,17 +73,12 @@ Temporary makeTemporary(int folder) {
             return temporary;
         }
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary.name = temporaryName();
-        temporary.file =
-            FileDescriptor(::openat(folder, temporary.name.constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-        if (temporary.file.isOpen() || errno != EEXIST)
-            break;
-    }
+    temporary.name = takeFreeName([folder, &temporary](const char* name) {
+        temporary.file = FileDescriptor(
+            ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        return temporary.file.isOpen();
+    });
     temporary.error = temporary.file.isOpen() ? 0 : errno;
-    if (!temporary.file.isOpen())
-        temporary.name.clear();
     return temporary;
 }
 
@@ -82,17 +87,10 @@ int nameTemporary(int folder, Temporary& temporary) {
     if (!temporary.name.isEmpty())
         return 0;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporaryName();
-        if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
-            0) {
-            temporary.name = name;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
+    temporary.name = takeFreeName([folder, &self](const char* name) {
+        return ::linkat(AT_FDCWD, self.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+    });
+    return temporary.name.isEmpty() ? errno : 0;
 }
 
 // Only ever after a failure, whose reason is the one to tell.
