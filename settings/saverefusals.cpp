@@ -48,8 +48,7 @@ bool onOverlay(const SettingsTarget& target) {
     return ::fstatfs(target.folder.get(), &system) == 0 && system.f_type == OverlayMagic;
 }
 
-} // namespace
-
+// The system's reason, or Zonari's own where the system's would mislead.
 QString reasonFor(int error) {
     if (error == EWOULDBLOCK)
         return QStringLiteral("another program kept %1 locked for more than %2 seconds")
@@ -57,6 +56,8 @@ QString reasonFor(int error) {
             .arg(SettingsLockWaitMs / 1000);
     return qt_error_string(error);
 }
+
+} // namespace
 
 QString workingFolderFault() {
     const QString gone = QStringLiteral("The folder Zonari was started in no longer exists");

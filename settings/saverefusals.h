@@ -16,9 +16,6 @@
 // damaged file of its own name, or the settings dialog's OK.
 enum class Saver { Repair, Settings };
 
-// The system's reason, or Zonari's own where the system's would mislead.
-QString reasonFor(int error);
-
 // Why the working folder cannot hold the file.
 QString workingFolderFault();
 
