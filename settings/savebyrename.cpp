@@ -198,21 +198,20 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
     }
     reached(SaveStep::OwnerAndModeSet);
     struct stat written {};
-    QString failure = synced(temporary.file.get());
-    if (failure.isEmpty() && ::fstat(temporary.file.get(), &written) != 0)
-        failure = qt_error_string(errno);
-    if (failure.isEmpty()) {
+    int error = synced(temporary.file.get());
+    if (error == 0 && ::fstat(temporary.file.get(), &written) != 0)
+        error = errno;
+    if (error == 0) {
         reached(SaveStep::Synced);
-        if (const int error = nameTemporary(folder, temporary); error != 0)
-            failure = qt_error_string(error);
+        error = nameTemporary(folder, temporary);
     }
-    if (!failure.isEmpty()) {
+    if (error != 0) {
         dropTemporary(folder, temporary);
-        return failed(failure);
+        return failed(qt_error_string(error));
     }
     reached(SaveStep::Named);
     if (::renameat(folder, temporary.name.constData(), folder, target.name.constData()) != 0) {
-        const int error = errno;
+        error = errno;
         dropTemporary(folder, temporary);
         // A sticky folder keeps others from replacing a file they do not own.
         if (exists && (error == EPERM || error == EACCES))

@@ -46,7 +46,7 @@ QString saveInPlace(const QByteArray& bytes, const SettingsTarget& target,
         const bool restored =
             writeFromStart(file.get(), QByteArrayView(old).first(std::min(written, old.size())),
                            putBack) == 0 &&
-            (written <= old.size() || cutTo(file.get(), oldLength)) && synced(file.get()).isEmpty();
+            (written <= old.size() || cutTo(file.get(), oldLength) == 0) && synced(file.get()) == 0;
         return qt_error_string(error) +
                (restored ? QStringLiteral("; %1 was put back as it was").arg(FileName)
                          : QStringLiteral("; %1 may now hold part of the new settings over "
@@ -54,19 +54,18 @@ QString saveInPlace(const QByteArray& bytes, const SettingsTarget& target,
                                .arg(FileName));
     }
     reached(SaveStep::InPlaceWritten);
-    if (!cutTo(file.get(), off_t(bytes.size()))) {
-        const QString reason = qt_error_string(errno);
+    if (const int error = cutTo(file.get(), off_t(bytes.size())); error != 0) {
         static_cast<void>(synced(file.get()));
         return QStringLiteral("%1 could not be cut to the new settings' length (%2); it "
                               "holds the new settings, followed by the end of the old "
                               "ones, which Zonari does not read")
-            .arg(FileName, reason);
+            .arg(FileName, qt_error_string(error));
     }
     reached(SaveStep::InPlaceCut);
-    if (const QString failure = synced(file.get()); !failure.isEmpty())
+    if (const int error = synced(file.get()); error != 0)
         return QStringLiteral("%1 holds the new settings now, but the system could not "
                               "confirm that they reached the disk (%2): after the "
                               "computer stops, it may hold the old ones, or part of each")
-            .arg(FileName, failure);
+            .arg(FileName, qt_error_string(error));
     return QString();
 }

@@ -29,16 +29,14 @@ int writeFromStart(int fd, QByteArrayView bytes, qsizetype& done) {
     return 0;
 }
 
-bool cutTo(int fd, off_t length) {
-    return io->ftruncate(fd, length) == 0;
+int cutTo(int fd, off_t length) {
+    return io->ftruncate(fd, length) == 0 ? 0 : errno;
 }
 
 // A full disk may only show here. EINVAL: the file system has nothing to
 // flush (a memory or special one), so the bytes are as safe as it can make them.
-QString synced(int fd) {
-    if (io->fsync(fd) != 0 && errno != EINVAL)
-        return qt_error_string(errno);
-    return QString();
+int synced(int fd) {
+    return io->fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 void reached(SaveStep step) {

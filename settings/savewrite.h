@@ -6,7 +6,6 @@
 #include "settings/settingsfile.h"
 
 #include <QByteArrayView>
-#include <QString>
 
 #include <sys/types.h>
 
@@ -18,11 +17,11 @@
 // descriptor, so that a full disk is seen and never taken for success.
 int writeFromStart(int fd, QByteArrayView bytes, qsizetype& done);
 
-// The file cut to length; false with errno set.
-bool cutTo(int fd, off_t length);
+// The file cut to length; 0 or the error.
+int cutTo(int fd, off_t length);
 
-// The file's bytes flushed to the disk: empty, or the system's reason.
-QString synced(int fd);
+// The file's bytes flushed to the disk; 0 or the error.
+int synced(int fd);
 
 // Tells the step hook, when a test set one, that the save got this far.
 void reached(SaveStep step);
