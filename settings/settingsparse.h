@@ -6,6 +6,7 @@
 // What the reader and the writer share: judging an open file as settings
 // within the read's bound, and the record of what start-up found.
 #include "settings/settingsfile.h"
+#include "settings/settingstarget.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -35,6 +36,15 @@ struct SettingsFileFound {
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
     QByteArray name;
+
+    // The target, a regular file, as the file read or saved last.
+    void remember(const SettingsTarget& target) {
+        device = target.file.st_dev;
+        inode = target.file.st_ino;
+        folderDevice = target.place.st_dev;
+        folderInode = target.place.st_ino;
+        name = target.name;
+    }
 };
 
 // The one record: written by ReadSettings, read and brought up to date by

@@ -236,21 +236,15 @@ SettingsFileFound readSettingsFile(QStringList& items) {
     }
     if (openError != 0)
         return unreadable(openError);
-    const struct stat& info = target.file;
     SettingsText text;
-    found.kind = judgeSettingsFile(file.get(), info, text, items);
+    found.kind = judgeSettingsFile(file.get(), target.file, text, items);
     if (found.kind == Kind::Unreadable)
         return unreadable(errno);
     // A link to anything but valid settings may lead to a file of the user's own.
     if (found.kind == Kind::Damaged && target.throughLink)
         found.kind = Kind::Untouchable;
-    if (found.kind == Kind::Read) {
-        found.device = info.st_dev;
-        found.inode = info.st_ino;
-        found.folderDevice = target.place.st_dev;
-        found.folderInode = target.place.st_ino;
-        found.name = target.name;
-    }
+    if (found.kind == Kind::Read)
+        found.remember(target);
     return found;
 }
 

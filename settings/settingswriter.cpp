@@ -57,11 +57,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
                                 : attempt.why;
     if (!failure.isEmpty())
         return refused(failure);
-    found.device = target.file.st_dev;
-    found.inode = target.file.st_ino;
-    found.folderDevice = target.place.st_dev;
-    found.folderInode = target.place.st_ino;
-    found.name = target.name;
+    found.remember(target);
     return {};
 }
 
