@@ -13,6 +13,10 @@ namespace {
 
 const QLatin1String FileName(SettingsFileName);
 
+// Settings are rewritten in place only when they fit one memory page, which
+// the system writes whole or not at all: the smallest page there is.
+constexpr qsizetype MaxInPlaceBytes = 4096;
+
 } // namespace
 
 // One page, which a crash leaves written or not. Until the file is cut, the

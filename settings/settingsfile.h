@@ -18,11 +18,6 @@ inline constexpr char SettingsFileName[] = "ZONARI.INI";
 // end within it make a file too long to read, never a damaged one.
 inline constexpr qsizetype MaxSettingsFileBytes = qsizetype(4) << 20;
 
-// Settings that must be rewritten in place (see WriteSettings) are written
-// only when they fit one memory page, which the system writes whole or not
-// at all: the smallest page there is.
-inline constexpr qsizetype MaxInPlaceBytes = 4096;
-
 // Reads the seven items of the settings file into AppState, replacing a
 // missing or damaged file by the default file first.
 void ReadSettings(AppState& state);
