@@ -16,8 +16,6 @@
 
 namespace {
 
-const QLatin1String FileName(SettingsFileName);
-
 SaveResult refused(const Refusal& refusal) {
     return {false, refusal.reason, shownPath(), refusal.path};
 }
@@ -27,7 +25,7 @@ SaveResult refused(const Refusal& refusal) {
 // where only that does.
 SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileFound& found) {
     if (const QString fault = workingFolderFault(); !fault.isEmpty())
-        return {false, fault, FileName};
+        return refused(fault);
     SettingsTarget target = findSettingsTarget();
     if (const Refusal refusal = refusalFor(target, saver, found); !refusal.reason.isEmpty())
         return refused(refusal);
