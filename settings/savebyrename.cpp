@@ -33,8 +33,18 @@ Attempt failed(const QString& reason) {
 // and no later save removes it: none could tell it for certain from a file
 // of the user's own under a like name.
 struct Temporary {
+    explicit Temporary(int inFolder) : folder(inFolder) {}
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    // Only ever after a failure, whose reason is the one to tell.
+    ~Temporary() {
+        if (!name.isEmpty())
+            static_cast<void>(::unlinkat(folder, name.constData(), 0));
+    }
+
+    int folder;
     FileDescriptor file;
-    QByteArray name; // once it has one
+    QByteArray name; // once it has one, until the rename takes it
     int error = 0;
 };
 
@@ -61,8 +71,8 @@ template <typename Take> QByteArray takeFreeName(Take take) {
     return {};
 }
 
-Temporary makeTemporary(int folder) {
-    Temporary temporary;
+void makeTemporary(Temporary& temporary) {
+    const int folder = temporary.folder;
     // Giving an unnamed file a name goes through its /proc entry, which an
     // ordinary user may use where linking by descriptor itself needs privilege.
     if (::access("/proc/self/fd", X_OK) == 0) {
@@ -70,7 +80,7 @@ Temporary makeTemporary(int folder) {
             FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (temporary.file.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR)) {
             temporary.error = temporary.file.isOpen() ? 0 : errno;
-            return temporary;
+            return;
         }
     }
     temporary.name = takeFreeName([folder, &temporary](const char* name) {
@@ -79,26 +89,17 @@ Temporary makeTemporary(int folder) {
         return temporary.file.isOpen();
     });
     temporary.error = temporary.file.isOpen() ? 0 : errno;
-    return temporary;
 }
 
 // Gives the unnamed temporary a name of its own in the folder; 0 or the error.
-int nameTemporary(int folder, Temporary& temporary) {
+int nameTemporary(Temporary& temporary) {
     if (!temporary.name.isEmpty())
         return 0;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.file.get());
-    temporary.name = takeFreeName([folder, &self](const char* name) {
+    temporary.name = takeFreeName([folder = temporary.folder, &self](const char* name) {
         return ::linkat(AT_FDCWD, self.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0;
     });
     return temporary.name.isEmpty() ? errno : 0;
-}
-
-// Only ever after a failure, whose reason is the one to tell.
-void dropTemporary(int folder, Temporary& temporary) {
-    if (!temporary.name.isEmpty())
-        static_cast<void>(::unlinkat(folder, temporary.name.constData(), 0));
-    temporary.name.clear();
-    temporary.file.reset();
 }
 
 // The new file takes the old one's owner, group and mode; false when the
@@ -170,7 +171,8 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
         return inPlace(QStringLiteral("%1 has other names (hard links) that must keep sharing "
                                       "its content")
                            .arg(FileName));
-    Temporary temporary = makeTemporary(folder);
+    Temporary temporary(folder);
+    makeTemporary(temporary);
     if (!temporary.file.isOpen()) {
         if (!exists)
             return failed(qt_error_string(temporary.error));
@@ -179,23 +181,17 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
     }
     reached(SaveStep::TemporaryMade);
     qsizetype done = 0;
-    if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0) {
-        dropTemporary(folder, temporary);
+    if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0)
         return failed(qt_error_string(error));
-    }
     reached(SaveStep::Written);
     // Only after the write, which takes the set-id bits off a file written
     // by a user without the right to keep them.
-    if (exists && !takeOwnerAndMode(temporary.file.get(), target.file)) {
-        dropTemporary(folder, temporary);
+    if (exists && !takeOwnerAndMode(temporary.file.get(), target.file))
         return inPlace(QStringLiteral("a new copy of it could not keep its owner, group and "
                                       "permissions"));
-    }
-    if (exists && !takeAttributes(temporary.file.get(), old.get())) {
-        dropTemporary(folder, temporary);
+    if (exists && !takeAttributes(temporary.file.get(), old.get()))
         return inPlace(QStringLiteral("a new copy of it could not keep its extended attributes "
                                       "or access control list"));
-    }
     reached(SaveStep::OwnerAndModeSet);
     struct stat written {};
     int error = synced(temporary.file.get());
@@ -203,22 +199,20 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
         error = errno;
     if (error == 0) {
         reached(SaveStep::Synced);
-        error = nameTemporary(folder, temporary);
+        error = nameTemporary(temporary);
     }
-    if (error != 0) {
-        dropTemporary(folder, temporary);
+    if (error != 0)
         return failed(qt_error_string(error));
-    }
     reached(SaveStep::Named);
     if (::renameat(folder, temporary.name.constData(), folder, target.name.constData()) != 0) {
         error = errno;
-        dropTemporary(folder, temporary);
         // A sticky folder keeps others from replacing a file they do not own.
         if (exists && (error == EPERM || error == EACCES))
             return inPlace(QStringLiteral("its folder does not let it be replaced (%1)")
                                .arg(qt_error_string(error)));
         return failed(qt_error_string(error));
     }
+    temporary.name.clear();
     reached(SaveStep::Renamed);
     target.file = written;
     return {};
