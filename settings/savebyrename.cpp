@@ -45,7 +45,6 @@ struct Temporary {
     int folder;
     FileDescriptor file;
     QByteArray name; // once it has one, until the rename takes it
-    int error = 0;
 };
 
 constexpr QByteArrayView TemporaryPrefix = ".zonari-";
@@ -71,24 +70,23 @@ template <typename Take> QByteArray takeFreeName(Take take) {
     return {};
 }
 
-void makeTemporary(Temporary& temporary) {
+// Opens the temporary's file; 0 or the error.
+int makeTemporary(Temporary& temporary) {
     const int folder = temporary.folder;
     // Giving an unnamed file a name goes through its /proc entry, which an
     // ordinary user may use where linking by descriptor itself needs privilege.
     if (::access("/proc/self/fd", X_OK) == 0) {
         temporary.file =
             FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        if (temporary.file.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR)) {
-            temporary.error = temporary.file.isOpen() ? 0 : errno;
-            return;
-        }
+        if (temporary.file.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR))
+            return temporary.file.isOpen() ? 0 : errno;
     }
     temporary.name = takeFreeName([folder, &temporary](const char* name) {
         temporary.file = FileDescriptor(
             ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         return temporary.file.isOpen();
     });
-    temporary.error = temporary.file.isOpen() ? 0 : errno;
+    return temporary.file.isOpen() ? 0 : errno;
 }
 
 // Gives the unnamed temporary a name of its own in the folder; 0 or the error.
@@ -172,12 +170,11 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
                                       "its content")
                            .arg(FileName));
     Temporary temporary(folder);
-    makeTemporary(temporary);
-    if (!temporary.file.isOpen()) {
+    if (const int error = makeTemporary(temporary); error != 0) {
         if (!exists)
-            return failed(qt_error_string(temporary.error));
-        return inPlace(QStringLiteral("no new file can be made beside it (%1)")
-                           .arg(qt_error_string(temporary.error)));
+            return failed(qt_error_string(error));
+        return inPlace(
+            QStringLiteral("no new file can be made beside it (%1)").arg(qt_error_string(error)));
     }
     reached(SaveStep::TemporaryMade);
     qsizetype done = 0;
