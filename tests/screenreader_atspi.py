@@ -356,9 +356,13 @@ def check_dialogs(pyatspi, program, main_nodes):
                                                                      read))
         # A control read by a name that is not its text (or none at all) is
         # a control a reader cannot tell apart.
+        # A drop-down's open list is read within the drop-down and its frame,
+        # by its items: it has no name of its own to say.
         unnamed = [role(node) for node in nodes
                    if role(node) in ("push button", "label", "combo box", "list")
-                   and not (node.name or "").strip()]
+                   and not (node.name or "").strip()
+                   and not (role(node) == "list" and node.parent is not None
+                            and role(node.parent) == "combo box")]
         check(not unnamed, "%r has controls without a name: %r" % (caption, unnamed))
         buttons = named(nodes, "push button", closer)
         check(buttons, "%r has its %r button" % (caption, closer))

@@ -114,6 +114,7 @@ private slots:
     void focusedRowIsMarkedFromTheStart();
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
+    void zoneIsReadWithoutARepeatedName();
 
 private:
     // The window under test, made as its opener makes it.
@@ -415,6 +416,31 @@ void TstAccessibility::pickerNamesFollowItsPages() {
     QTest::mouseClick(previous, Qt::LeftButton);
     QCOMPARE(name(list), QStringLiteral("Regions"));
     QCOMPARE(name(selected), QStringLiteral("Selection"));
+    dialog_.reset();
+}
+
+// A reader that comes to a zone of the drop-down says the names of the
+// places around it that it has not said yet: the list, the frame, the
+// dialog. The drop-down itself is named by the zone it shows, which is the
+// zone being read, not a place.
+void TstAccessibility::zoneIsReadWithoutARepeatedName() {
+    Started run;
+    QWidget* shown = make(run, Window::Settings);
+    auto* zones = shown->findChild<QComboBox*>(QStringLiteral("cmbTimezone"));
+    QVERIFY(zones);
+    QAccessibleInterface* zone = interface(zones->view())->child(zones->currentIndex());
+    QVERIFY(zone);
+    QCOMPARE(zone->text(QAccessible::Name), zones->currentText());
+
+    QStringList places;
+    for (QAccessibleInterface* around = zone->parent(); around; around = around->parent()) {
+        const QString place = around->text(QAccessible::Name);
+        if (around->object() != zones && !place.isEmpty())
+            places << place;
+        if (around->object() == shown)
+            break;
+    }
+    QCOMPARE(places, QStringList({QStringLiteral("Timezone"), QStringLiteral("Settings")}));
     dialog_.reset();
 }
 
