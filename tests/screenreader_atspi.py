@@ -18,6 +18,10 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
     version and the settings folder;
   - a minimized start: the window reads as the caption it shows, and follows
     it as the tick alternates the two rows.
+  - under openbox: after each way of putting each dialog away, a focus
+    event on the row that has the focus, while it has it and its window is
+    active again; and the places around a zone that Down moves to in the
+    closed zone list, each named once.
 Every server it starts is ended by its process id. Exits 77 (skipped) when
 Xvfb, dbus-daemon, xdotool, the bus launcher or pyatspi is missing.
 
@@ -527,6 +531,143 @@ def check_announcements(pyatspi, program, main_nodes):
         events.end()
 
 
+class FocusTakenUp(FocusEvents):
+    """Focus events, each noted with what a reader finds as it takes the
+    event up: whether the object still has the focus and its window is the
+    active one (Orca drops a focus event for which either is not so)."""
+
+    def note(self, event):
+        if not event.detail1:
+            return
+        pyatspi = self.pyatspi
+        try:
+            source = event.source
+            window = source
+            while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+                window = window.parent
+            self.seen.append((role(source), source.name, source.childCount, source.path,
+                              source.getState().contains(pyatspi.STATE_FOCUSED),
+                              window.getState().contains(pyatspi.STATE_ACTIVE)))
+        except Exception:  # gone already
+            self.seen.append(("gone", "", 0, "", False, False))
+
+
+def x_windows(caption):
+    """The ids of the shown X windows of that caption."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                           "^%s$" % re.escape(caption)], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=10).stdout.split()
+
+
+def x_window_state(caption):
+    """The ICCCM state a window manager gave the window of that caption, if any."""
+    for window in x_windows(caption):
+        state = subprocess.run(["xprop", "-id", window, "WM_STATE"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, timeout=10).stdout
+        if b"window state" in state:
+            return state
+    return None
+
+
+def start_window_manager(servers, environment, scratch):
+    """openbox with its defaults, once it names its supporting window; None
+    where it is not installed."""
+    if shutil.which("openbox") is None or shutil.which("xprop") is None:
+        return None
+    config = dict(environment, XDG_CONFIG_HOME=os.path.join(scratch, "openbox-config"))
+    manager = servers.start(["openbox", "--sm-disable"], env=config,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("openbox", lambda: b"window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL, timeout=10).stdout, 15)
+    return manager
+
+
+# Each way a dialog is put away: the keys that open it (from the main
+# window), what the dialog then has the focus on, and what puts it away
+# ("destroy": another client destroys its window). The picker opens on
+# its regions page first; its first closing chooses Oslo by Enter.
+CLOSINGS = [
+    ("the picker, a city chosen by Enter", ["F3"], "Zonari - Select city",
+     ["Tab", "e", "u", "Return", "o", "s", "Return"]),
+    ("the picker's OK by its access key", ["F3"], "Zonari - Select city", ["alt+o"]),
+    ("the picker's Cancel by its access key", ["F3"], "Zonari - Select city", ["alt+c"]),
+    ("the picker, its window destroyed", ["F3"], "Zonari - Select city", ["destroy"]),
+    ("the new picker's Cancel by the space bar", ["F4"], "Zonari - Select city", ["space"]),
+    ("the picker's frame closed", ["F3"], "Zonari - Select city", ["alt+F4"]),
+    ("the settings dialog's OK by Enter", ["F5"], "Settings", ["Return"]),
+    ("the settings dialog's OK by the space bar", ["F5"], "Settings", ["space"]),
+    ("the settings dialog's OK by its access key", ["F5"], "Settings", ["alt+o"]),
+    ("the settings dialog's frame closed", ["F5"], "Settings", ["alt+F4"]),
+    ("the About box's OK by Enter", ["alt+h", "z"], "About Zonari", ["Return"]),
+    ("the About box's OK by the space bar", ["alt+h", "z"], "About Zonari", ["space"]),
+    ("the About box's OK by its access key", ["alt+h", "z"], "About Zonari", ["alt+o"]),
+    ("the About box's frame closed", ["alt+h", "z"], "About Zonari", ["alt+F4"]),
+]
+
+
+def check_closings(pyatspi, program, closings):
+    """After every dialog is put away, a reader is told of the row that has
+    the focus, while that row still has it and its window is active again:
+    the user knows where the keyboard went back to."""
+    row = re.compile(r".*, " + TIME)
+    events = FocusTakenUp(pyatspi)
+    try:
+        main = program.window("Zonari")
+        wait_for("the main window active", lambda: main.getState().contains(pyatspi.STATE_ACTIVE),
+                 15)
+        for what, opening, caption, keys in closings:
+            for name in opening:
+                key(name)
+            events.wait_for("a control of %r as it opens" % caption,
+                            lambda r, n, c: r in ("push button", "list", "list item"))
+            wait_for("%r shown" % caption, lambda: x_window_state(caption), 10)
+            for name in keys:
+                if name == "destroy":
+                    windows = x_windows(caption)
+                    check(windows, "an X window named %r" % caption)
+                    subprocess.run(["xdotool", "windowclose", windows[0]],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   timeout=10)
+                else:
+                    key(name)
+            heard = events.wait_for("the row after %s" % what,
+                                    lambda r, n, c: r == "label" and row.fullmatch(n))
+            check(heard[4] and heard[5],
+                  "after %s the row %r is told of while it has the focus (%s) in the active "
+                  "window (%s)" % (what, heard[1], heard[4], heard[5]))
+    finally:
+        events.end()
+
+
+def check_zone_places_once(pyatspi, program):
+    """A reader coming to a zone of the drop-down by Down says the names of
+    the places around it, the list, its frame and the dialog, each once; the
+    drop-down itself is named by the zone it shows."""
+    events = FocusTakenUp(pyatspi)
+    try:
+        key("F5")
+        events.wait_for("the settings dialog's OK", lambda r, n, c: r == "push button")
+        key("Tab")
+        events.wait_for("the zone list", lambda r, n, c: r == "combo box")
+        key("Down")
+        zone = events.wait_for("the zone Down moves to", lambda r, n, c: r == "list item")
+        source = [node for node in descendants(program.window("Settings"))
+                  if node.path == zone[3]]
+        check(source, "the zone %r is in the settings dialog" % zone[1])
+        places = []
+        node = source[0].parent
+        while node is not None and node.getRole() != pyatspi.ROLE_APPLICATION:
+            if role(node) != "combo box" and node.name:
+                places.append(node.name)
+            node = node.parent
+        check(len(places) == len(set(places)),
+              "the places around the zone %r are named once each: %r" % (zone[1], places))
+        key("alt+F4")
+    finally:
+        events.end()
+
+
 def check_minimized_caption(program):
     # The caption alternates between the rows with every five-second tick.
     for city in ("New York City", "London", "New York City"):
@@ -577,6 +718,18 @@ def main():
         check_minimized_caption(program)
         print("PASS: the minimized window reads as its caption")
         program.end()
+
+        if start_window_manager(servers, environment, scratch) is None:
+            print("SKIP: the closings need openbox and xprop")
+        else:
+            program = Program(pyatspi, servers, binary, environment, folder)
+            wait_for("the main window taken on by openbox", lambda: x_window_state("Zonari"), 15)
+            check_closings(pyatspi, program, CLOSINGS)
+            print("PASS: after each of %d closings the focused row is told of, in the active "
+                  "window" % len(CLOSINGS))
+            check_zone_places_once(pyatspi, program)
+            print("PASS: the places around a zone of the drop-down are named once each")
+            program.end()
         return 0
     except Failure as failure:
         print("FAIL: %s" % failure)
