@@ -20,8 +20,9 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
     it as the tick alternates the two rows.
   - under openbox: after each way of putting each dialog away, a focus
     event on the row that has the focus, while it has it and its window is
-    active again; and the places around a zone that Down moves to in the
-    closed zone list, each named once.
+    active again; the places around a zone that Down moves to in the
+    closed zone list, each named once; and a page the picker turns to by
+    Enter told of once, as its list, with nothing of the dialog's own.
 Every server it starts is ended by its process id. Exits 77 (skipped) when
 Xvfb, dbus-daemon, xdotool, the bus launcher or pyatspi is missing.
 
@@ -668,6 +669,67 @@ def check_zone_places_once(pyatspi, program):
         events.end()
 
 
+class EventsSeen:
+    """Every event of the given types, noted as it comes: type, role and name
+    of its source."""
+
+    def __init__(self, pyatspi, types):
+        self.pyatspi = pyatspi
+        self.types = types
+        self.seen = []
+        for kind in types:
+            pyatspi.Registry.registerEventListener(self.note, kind)
+
+    def note(self, event):
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        try:
+            self.seen.append((event.type, role(event.source), event.source.name))
+        except Exception:  # gone already
+            self.seen.append((event.type, "gone", ""))
+
+    def end(self):
+        for kind in self.types:
+            self.pyatspi.Registry.deregisterEventListener(self.note, kind)
+
+    def settle(self, seconds):
+        """Lets events in for that long; gives them and forgets them."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        seen, self.seen = self.seen, []
+        return seen
+
+
+def check_page_turn_once(pyatspi, program):
+    """A page the picker turns to by Enter reaches a reader once, as its
+    list: one focus event on the new list, and nothing of the dialog's own
+    (no new name, no focus, no activation) that would have it say the
+    dialog again."""
+    events = EventsSeen(pyatspi, ["object:state-changed:focused", "object:property-change:accessible-name",
+                                  "window:activate"])
+    try:
+        key("F4")
+        wait_for("the picker", lambda: x_window_state("Zonari - Select city"), 10)
+        key("Tab")
+        key("Home")
+        events.settle(1)
+        key("Return")
+        seen = events.settle(2)
+        pages = [event for event in seen if event[:2] == ("object:state-changed:focused", "list")]
+        check([name for _, _, name in pages] == ["Cities"],
+              "the cities page is told of once, as its list: %r" % seen)
+        dialog = [event for event in seen if event[2] == "Zonari - Select city"]
+        check(not dialog, "the page turn tells nothing of the dialog itself: %r" % dialog)
+        key("alt+c")
+    finally:
+        events.end()
+
+
 def check_minimized_caption(program):
     # The caption alternates between the rows with every five-second tick.
     for city in ("New York City", "London", "New York City"):
@@ -729,6 +791,8 @@ def main():
                   "window" % len(CLOSINGS))
             check_zone_places_once(pyatspi, program)
             print("PASS: the places around a zone of the drop-down are named once each")
+            check_page_turn_once(pyatspi, program)
+            print("PASS: a page the picker turns to by Enter is told of once, as its list")
             program.end()
         return 0
     except Failure as failure:
