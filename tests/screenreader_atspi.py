@@ -544,7 +544,8 @@ class FocusTakenUp(FocusEvents):
         try:
             source = event.source
             window = source
-            while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+            while (window.parent is not None
+                   and window.parent.getRole() != pyatspi.ROLE_APPLICATION):
                 window = window.parent
             self.seen.append((role(source), source.name, source.childCount, source.path,
                               source.getState().contains(pyatspi.STATE_FOCUSED),
@@ -710,8 +711,8 @@ def check_page_turn_once(pyatspi, program):
     list: one focus event on the new list, and nothing of the dialog's own
     (no new name, no focus, no activation) that would have it say the
     dialog again."""
-    events = EventsSeen(pyatspi, ["object:state-changed:focused", "object:property-change:accessible-name",
-                                  "window:activate"])
+    events = EventsSeen(pyatspi, ["object:state-changed:focused",
+                                  "object:property-change:accessible-name", "window:activate"])
     try:
         key("F4")
         wait_for("the picker", lambda: x_window_state("Zonari - Select city"), 10)
