@@ -49,7 +49,6 @@ int main(int argc, char* argv[]) {
     // The style Qt chose for the desktop, which reads one icon of the menu
     // bar only when it is drawn.
     QApplication::setStyle(new ZonariStyle(QApplication::style()));
-    QCoreApplication::setApplicationName(QStringLiteral("zonari"));
     // Lets docks and Wayland compositors match the windows to the menu entry
     // and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zonari.Zonari"));

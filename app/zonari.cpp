@@ -52,6 +52,10 @@ bool isAutostartSwitch(const QString& argumentString) {
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
     : state_(state), caption_(window_), engine_(state, window_, timeSource),
       tick_(state, engine_, window_), helpLauncher_(std::move(helpLauncher)) {
+    // The name a screen reader gives the program, and the class of its
+    // windows on X11. Qt appends only a display name to window titles, and
+    // none is set, so every caption stays as the window sets it.
+    QCoreApplication::setApplicationName(QStringLiteral("Zonari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would

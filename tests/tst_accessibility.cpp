@@ -114,6 +114,7 @@ private slots:
     void focusedRowIsMarkedFromTheStart();
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
+    void applicationReadsItsName();
 
 private:
     // The window under test, made as its opener makes it.
@@ -416,6 +417,15 @@ void TstAccessibility::pickerNamesFollowItsPages() {
     QCOMPARE(name(list), QStringLiteral("Regions"));
     QCOMPARE(name(selected), QStringLiteral("Selection"));
     dialog_.reset();
+}
+
+// A screen reader lists the program by its application's name; the main
+// window keeps its own caption.
+void TstAccessibility::applicationReadsItsName() {
+    Started run;
+    QCOMPARE(name(qApp), QStringLiteral("Zonari"));
+    QCOMPARE(interface(qApp)->role(), QAccessible::Application);
+    QCOMPARE(name(&run.window()), QStringLiteral("Zonari"));
 }
 
 QTEST_MAIN(TstAccessibility)
