@@ -38,6 +38,20 @@ inline QPalette darkerPalette() {
     return palette;
 }
 
+// A high-contrast palette, white on black with a cyan highlight (the colours
+// of Windows' "High Contrast Black").
+inline QPalette highContrastPalette() {
+    QPalette palette(QColor(Qt::black));
+    for (const QPalette::ColorRole text :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(QPalette::All, text, QColor(Qt::white));
+    for (const QPalette::ColorRole ground : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(QPalette::All, ground, QColor(Qt::black));
+    palette.setColor(QPalette::All, QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+    palette.setColor(QPalette::All, QPalette::HighlightedText, QColor(Qt::black));
+    return palette;
+}
+
 // The pixels of the rectangle's outer edge in the grab that stand out from
 // the background by less than a focus mark must: none when the mark is drawn
 // all round it. Returns how many fall short and the weakest contrast found.
