@@ -23,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "focuscontrast.h"
 #include "testprogram.h"
@@ -89,6 +91,24 @@ bool shouldBeNamed(const QWidget& widget) {
            qobject_cast<const QMenu*>(&widget);
 }
 
+// Counts the times a control takes the keyboard focus, each of which Qt
+// tells a screen reader of.
+class FocusCount : public QObject {
+public:
+    explicit FocusCount(QWidget& control) { control.installEventFilter(this); }
+    int take() { return std::exchange(count_, 0); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int count_ = 0;
+};
+
 enum class Window { Main, Picker, Settings, About };
 
 enum class Step { None, TickNewMinute, TickFullHour, PickCity };
@@ -115,6 +135,7 @@ private slots:
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
     void applicationReadsItsName();
+    void menusByKeyboardAreHeardAsEntries();
 
 private:
     // The window under test, made as its opener makes it.
@@ -426,6 +447,62 @@ void TstAccessibility::applicationReadsItsName() {
     QCOMPARE(name(qApp), QStringLiteral("Zonari"));
     QCOMPARE(interface(qApp)->role(), QAccessible::Application);
     QCOMPARE(name(&run.window()), QStringLiteral("Zonari"));
+}
+
+// F10 opens File with its first entry current, which Qt tells a screen
+// reader of as the menu's focus; Left and Right go from menu to menu, each
+// opening on its first entry. The row under the menus takes the focus only
+// once they are closed, also after an entry was chosen: taken in between, it
+// would be heard in place of the menu opened.
+void TstAccessibility::menusByKeyboardAreHeardAsEntries() {
+    Started run;
+    MainWindow& window = run.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* row = run.control("city1");
+    QTRY_COMPARE(QApplication::focusWidget(), row);
+    const auto menu = [&](const char* name) { return window.findChild<QMenu*>(name); };
+    // Each key is handled to the end, as between two key presses of a user.
+    const auto press = [](QWidget* to, Qt::Key key) {
+        QTest::keyClick(to, key);
+        QCoreApplication::processEvents();
+    };
+    FocusCount rowFocus(*row);
+
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    QCOMPARE(menu("mnuM1")->activeAction(), run.entry("mnu1"));
+    for (const auto& [key, opened, entry] : {std::tuple{Qt::Key_Right, "mnuM2", "mnu2"},
+                                             {Qt::Key_Right, "mnuM3", "mnu5"},
+                                             {Qt::Key_Left, "mnuM2", "mnu2"},
+                                             {Qt::Key_Left, "mnuM1", "mnu1"}}) {
+        press(QApplication::activePopupWidget(), key);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu(opened));
+        QCOMPARE(menu(opened)->activeAction(), run.entry(entry));
+        QVERIFY(window.focusWidget() != row);
+        QCOMPARE(rowFocus.take(), 0);
+    }
+
+    // Escape closes the menu and leaves the keyboard on its title; a second
+    // Escape gives it back to the row.
+    press(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(window.menuBar()->activeAction(), menu("mnuM1")->menuAction());
+    QCOMPARE(window.focusWidget(), window.menuBar());
+    QCOMPARE(rowFocus.take(), 0);
+    press(window.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(window.focusWidget(), row);
+
+    // An entry chosen from the menus F10 opened.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    press(QApplication::activePopupWidget(), Qt::Key_Left);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM3"));
+    press(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_COMPARE(run.helpStarts, 1);
+    QTRY_COMPARE(window.focusWidget(), row);
 }
 
 QTEST_MAIN(TstAccessibility)
