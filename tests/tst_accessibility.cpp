@@ -127,6 +127,8 @@ private slots:
     void controlsReadAs_data();
     void controlsReadAs();
     void menusAndEntriesReadTheirCaptions();
+    void entriesTellTheirKeys_data();
+    void entriesTellTheirKeys();
     void rowsReadCityAndTime_data();
     void rowsReadCityAndTime();
     void rowsAreReachedByTab();
@@ -271,6 +273,44 @@ void TstAccessibility::menusAndEntriesReadTheirCaptions() {
                  ->child(1)
                  ->text(QAccessible::Name),
              QStringLiteral("Change Tokyo"));
+}
+
+void TstAccessibility::entriesTellTheirKeys_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Exit") << "mnuM1" << 0 << "Exit"
+                          << "Alt+E;;";
+    QTest::newRow("Change London") << "mnuM2" << 0 << "Change London"
+                                   << ";;F3";
+    QTest::newRow("Change New York City") << "mnuM2" << 1 << "Change New York City"
+                                          << ";;F4";
+    QTest::newRow("Settings") << "mnuM2" << 3 << "Settings"
+                              << "Alt+S;;F5";
+    QTest::newRow("Contents") << "mnuM3" << 0 << "Contents"
+                              << "Alt+C;;F1";
+    QTest::newRow("About Zonari") << "mnuM3" << 2 << "About Zonari"
+                                  << "Alt+Z;;";
+}
+
+// Each entry's keys as AT-SPI gives them, its access key, its full path and
+// its shortcut parted by semicolons: the form Qt's bridge makes of the list,
+// and in which a screen reader says the shortcut with the entry.
+void TstAccessibility::entriesTellTheirKeys() {
+    QFETCH(QString, menu);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    Started run;
+    QAccessibleInterface* entry = interface(run.window().findChild<QMenu*>(menu))->child(index);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(QAccessible::Name), name);
+    QAccessibleActionInterface* actions = entry->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).join(u';'),
+             keys);
 }
 
 void TstAccessibility::rowsReadCityAndTime_data() {

@@ -8,6 +8,7 @@
 #include "ui/appicon.h"
 #include "ui/citylabel.h"
 #include "ui/menubarkeys.h"
+#include "ui/menuentryreading.h"
 #include "ui/timelabel.h"
 #include "ui/twips.h"
 
@@ -197,6 +198,7 @@ void MainWindow::buildLabels(QWidget* client) {
 }
 
 void MainWindow::buildMenus() {
+    installMenuEntryReading();
     QMenuBar* bar = menuBar();
     bar->setFont(desktopMenuFont(bar));
     for (const MenuRow& item : Menus) {
