@@ -41,7 +41,7 @@ inline QPalette darkerPalette() {
 // A high-contrast palette, white on black with a cyan highlight (the colours
 // of Windows' "High Contrast Black").
 inline QPalette highContrastPalette() {
-    QPalette palette(QColor(Qt::black));
+    QPalette palette{QColor(Qt::black)};
     for (const QPalette::ColorRole text :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
         palette.setColor(QPalette::All, text, QColor(Qt::white));
