@@ -492,8 +492,8 @@ void TstAccessibility::applicationReadsItsName() {
 // F10 opens File with its first entry current, which Qt tells a screen
 // reader of as the menu's focus; Left and Right go from menu to menu, each
 // opening on its first entry. The row under the menus takes the focus only
-// once they are closed, also after an entry was chosen: taken in between, it
-// would be heard in place of the menu opened.
+// once they are closed, also after an entry was chosen or a click beside
+// them: taken in between, it would be heard in place of the menu opened.
 void TstAccessibility::menusByKeyboardAreHeardAsEntries() {
     Started run;
     MainWindow& window = run.window();
@@ -542,6 +542,15 @@ void TstAccessibility::menusByKeyboardAreHeardAsEntries() {
     QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM3"));
     press(QApplication::activePopupWidget(), Qt::Key_Return);
     QTRY_COMPARE(run.helpStarts, 1);
+    QTRY_COMPARE(window.focusWidget(), row);
+
+    // A click beside the menus F10 opened.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    QTest::mouseClick(QApplication::activePopupWidget(), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
     QTRY_COMPARE(window.focusWidget(), row);
 }
 
