@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "focuscontrast.h"
+#include "scaledruns.h"
 #include "testprogram.h"
 
 // What a screen reader is told about Zonari's windows, asked the way it asks:
@@ -134,6 +135,8 @@ private slots:
     void rowsAreReachedByTab();
     void focusedRowIsMarkedFromTheStart_data();
     void focusedRowIsMarkedFromTheStart();
+    void rowMarkIsWholeAtEveryScale_data();
+    void rowMarkIsWholeAtEveryScale();
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
     void applicationReadsItsName();
@@ -411,25 +414,33 @@ void TstAccessibility::focusedRowIsMarkedFromTheStart() {
         QWidget* row = run.control(focused);
         QTRY_COMPARE(QApplication::focusWidget(), row);
         const QImage grab = run.window().grab().toImage();
+        const qreal ratio = grab.devicePixelRatio();
         // The window's own colour, where nothing is drawn over it.
-        const QColor background = grab.pixelColor(row->mapTo(&run.window(), QPoint(-4, -4)));
-        const QRect ring(row->mapTo(&run.window(), QPoint(0, 0)), row->size());
-        const RingContrast mark = ringContrast(grab, ring, background);
-        QVERIFY2(mark.weakPixels == 0,
-                 qPrintable(QStringLiteral("%1: %2 of %3 pixels of the mark under 3:1 (weakest "
-                                           "%4:1) against %5")
-                                .arg(QLatin1String(focused))
-                                .arg(mark.weakPixels)
-                                .arg(mark.pixels)
-                                .arg(mark.weakest, 0, 'f', 2)
-                                .arg(background.name())));
+        const QColor background =
+            grab.pixelColor(devicePixelAt(row->mapTo(&run.window(), QPoint(-4, -4)), ratio));
+        const auto ringOf = [&](const QWidget* control) {
+            return wholePixelsInside(
+                QRect(control->mapTo(&run.window(), QPoint(0, 0)), control->size()), ratio);
+        };
+        const QString fault = markFault(QLatin1String(focused),
+                                        ringContrast(grab, ringOf(row), background), background);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         // The row without the focus carries no mark.
         QWidget* other = run.control(focused == QByteArrayView("city1") ? "city2" : "city1");
-        const QRect otherRing(other->mapTo(&run.window(), QPoint(0, 0)), other->size());
-        const RingContrast unmarked = ringContrast(grab, otherRing, background);
+        const RingContrast unmarked = ringContrast(grab, ringOf(other), background);
         QCOMPARE(unmarked.weakPixels, unmarked.pixels);
         QTest::keyClick(row, Qt::Key_Tab);
     }
+}
+
+void TstAccessibility::rowMarkIsWholeAtEveryScale_data() {
+    addScaleAndLocaleRows();
+}
+
+// At every scale a desktop offers, under every script, the mark stands on
+// whole pixels all round, though the controls then land on half ones.
+void TstAccessibility::rowMarkIsWholeAtEveryScale() {
+    runAtScaleAndLocale({QStringLiteral("focusedRowIsMarkedFromTheStart")});
 }
 
 // While minimized the caption is all the window shows, and the reader hears

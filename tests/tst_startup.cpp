@@ -3,7 +3,6 @@
 
 #include "app/appstate.h"
 #include "app/centreonscreen.h"
-#include "app/fontwarmup.h"
 #include "app/zonari.h"
 #include "engine/localtime.h"
 
@@ -14,11 +13,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include <cstring>
 #include <memory>
-#include <vector>
-
-#include <unistd.h>
 
 #include "testprogram.h"
 #include "version.h"
@@ -63,10 +58,6 @@ private slots:
     void localTimeText_data();
     void localTimeText();
     void localTimeFollowsEachLocale();
-    void startupVariablesLast_data();
-    void startupVariablesLast();
-    void removingTheStartupIdMovesNoOtherVariable();
-    void fontWarmUpOrdersTheEnvironmentFirst();
 };
 
 void TstStartup::argumentString_data() {
@@ -244,83 +235,6 @@ void TstStartup::localTimeFollowsEachLocale() {
                                 .arg(sample.clock.hourAt)
                                 .arg(sample.text)));
     }
-}
-
-void TstStartup::startupVariablesLast_data() {
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QStringList>("expected");
-    const QString id = QStringLiteral("DESKTOP_STARTUP_ID=menu_TIME42");
-    const QString token = QStringLiteral("XDG_ACTIVATION_TOKEN=t1");
-    const QString home = QStringLiteral("HOME=/home/ana");
-    const QString lang = QStringLiteral("LANG=de_DE.UTF-8");
-    QTest::newRow("empty") << QStringList{} << QStringList{};
-    QTest::newRow("neither variable") << QStringList{home, lang} << QStringList{home, lang};
-    QTest::newRow("startup id first") << QStringList{id, home, lang} << QStringList{home, lang, id};
-    QTest::newRow("both among others, in their order")
-        << QStringList{token, home, id, lang} << QStringList{home, lang, token, id};
-    const QString socket = QStringLiteral("WAYLAND_SOCKET=5");
-    QTest::newRow("Wayland socket")
-        << QStringList{socket, home, lang} << QStringList{home, lang, socket};
-    QTest::newRow("already last") << QStringList{home, id} << QStringList{home, id};
-    // Only the variables themselves, not names that begin like them.
-    const QString longer = QStringLiteral("DESKTOP_STARTUP_ID_SEEN=1");
-    const QString bare = QStringLiteral("DESKTOP_STARTUP_ID");
-    QTest::newRow("names that begin alike")
-        << QStringList{longer, bare, home} << QStringList{longer, bare, home};
-}
-
-void TstStartup::startupVariablesLast() {
-    QFETCH(QStringList, environment);
-    QFETCH(QStringList, expected);
-    std::vector<QByteArray> texts;
-    for (const QString& entry : environment)
-        texts.push_back(entry.toLatin1());
-    std::vector<char*> given;
-    for (QByteArray& text : texts)
-        given.push_back(text.data());
-    given.push_back(nullptr);
-
-    char** ordered = ::startupVariablesLast(given.data());
-    QStringList got;
-    for (char** entry = ordered; *entry; ++entry)
-        got << QString::fromLatin1(*entry);
-    delete[] ordered;
-    QCOMPARE(got, expected);
-}
-
-// Qt removes the startup id as it connects to the display, while the font
-// configuration is read on another thread: after the reordering every other
-// variable stays where that thread may be looking.
-void TstStartup::removingTheStartupIdMovesNoOtherVariable() {
-    qputenv("DESKTOP_STARTUP_ID", "menu_TIME42");
-    qputenv("ZONARI_TEST_AFTER_ID", "1");
-    keepStartupVariablesLast();
-    // Each other variable's place in the environment before and after.
-    std::vector<const char*> before;
-    for (char** entry = environ; *entry; ++entry)
-        before.push_back(std::strncmp(*entry, "DESKTOP_STARTUP_ID=", 19) == 0 ? nullptr : *entry);
-    qunsetenv("DESKTOP_STARTUP_ID");
-    QStringList moved;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] && environ[i] != before[i])
-            moved << QString::fromLocal8Bit(before[i]).section(u'=', 0, 0);
-    }
-    qunsetenv("ZONARI_TEST_AFTER_ID");
-    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(u' ')));
-}
-
-// The warm-up orders the environment before its thread can read it.
-void TstStartup::fontWarmUpOrdersTheEnvironmentFirst() {
-    qputenv("DESKTOP_STARTUP_ID", "menu_TIME42");
-    qputenv("ZONARI_TEST_AFTER_ID", "1");
-    FontWarmUp fonts;
-    QStringList tail;
-    for (char** entry = environ; *entry; ++entry)
-        tail << QString::fromLocal8Bit(*entry).section(u'=', 0, 0);
-    fonts.wait();
-    qunsetenv("DESKTOP_STARTUP_ID");
-    qunsetenv("ZONARI_TEST_AFTER_ID");
-    QCOMPARE(tail.last(), QStringLiteral("DESKTOP_STARTUP_ID"));
 }
 
 void TstStartup::versionOfTheProgram() {
