@@ -117,6 +117,10 @@ run_zonari
 within 10 find_window || fail "normal start: no window of zonari appeared"
 within 5 is_state Normal || fail "normal start: WM_STATE is '$(wm_state)', not Normal"
 caption_is Zonari || fail "normal start: the caption is '$(caption)', not 'Zonari'"
+# The class docks and screen readers name the program by, as its instance
+# is the one the desktop entry's StartupWMClass names.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
+[ "$class" = '"zonari", "Zonari"' ] || fail "normal start: WM_CLASS is $class, not \"zonari\", \"Zonari\""
 check_centred "normal start"
 stopped "$zonari_pid"
 
