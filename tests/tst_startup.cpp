@@ -17,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/prctl.h>
 
 #include "testprogram.h"
 #include "version.h"
@@ -183,6 +186,8 @@ QString TstStartup::xDisplay() {
     // Xvfb picks a free display number and writes it on its standard output.
     xServer_->setProcessChannelMode(QProcess::SeparateChannels);
     xServer_->setStandardErrorFile(QProcess::nullDevice());
+    // Ends with the test, also where the test itself crashes.
+    xServer_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     xServer_->start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "64x64x24"});
     QByteArray number;
     while (!number.endsWith('\n') && xServer_->waitForReadyRead(10000))
