@@ -707,7 +707,10 @@ void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     QVERIFY(watch.answered);
     QCOMPARE(watch.icon, QMessageBox::Warning);
     QVERIFY2(watch.text.contains(QLatin1String("could not be saved")), qPrintable(watch.text));
-    QVERIFY2(watch.text.contains(QDir(session.folder.path()).absoluteFilePath("ZONARI.INI")),
+    // The path may be named by its end on a narrow screen, but always with
+    // the folder it is in.
+    const QString folder = QDir(session.folder.path()).dirName();
+    QVERIFY2(watch.text.contains(u'/' + folder + QLatin1String("/ZONARI.INI")),
              qPrintable(watch.text));
     QVERIFY2(watch.text.contains(QLatin1String("Permission denied")), qPrintable(watch.text));
     // The zone was in force, and both rows on it, while the message was up.
