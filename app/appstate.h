@@ -7,29 +7,6 @@
 
 #include <array>
 #include <optional>
-#include <sys/types.h>
-
-// What start-up found under the settings file's name. A save writes over a
-// file only when start-up could read it, and through a link only to a file
-// that is Zonari's own settings: nothing the user wrote is replaced unread.
-struct SettingsFileFound {
-    enum class Kind {
-        Read,        // seven valid items
-        Missing,     // nothing under the name
-        Damaged,     // a regular file whose items are no valid settings: replaced
-        TooLong,     // longer than start-up reads, the items within it valid: kept
-        Unreadable,  // there, but could not be opened or read: kept
-        Untouchable, // no regular file, or a link to one that is not Zonari's
-    };
-    Kind kind = Kind::Missing;
-    int unreadError = 0; // the system's reason, for Unreadable
-    dev_t device = 0;    // the file last read or saved as the settings, to know it
-    ino_t inode = 0;     // again behind a link
-    // The folder that holds it: the one place where another Zonari's save is
-    // taken for it.
-    dev_t folderDevice = 0;
-    ino_t folderInode = 0;
-};
 
 // The program-wide state that the windows, the clock engine and the settings
 // file share. Exactly one lives for the program's run; it is created before
@@ -49,7 +26,6 @@ struct AppState {
     int captionToggle = 0;            // 1: the minimized caption shows row 1 next
     int pickerPage = 0;               // 0 regions page, 1 cities page
     std::array<int, 6> regionFlags{}; // regions listed on the cities page
-    SettingsFileFound settingsFile;   // written by ReadSettings, read by WriteSettings
     // The local hour each row was last computed from, when the time text
     // held one: written by ComputeCity, read by the tick to see the hour move.
     std::array<std::optional<int>, 2> rowLocalHour{};

@@ -3,6 +3,7 @@
 
 #include "app/centreonscreen.h"
 
+#include "app/x11frameextents.h"
 #include "ui/twips.h"
 
 #include <QGuiApplication>
@@ -33,10 +34,10 @@ QPoint centredPosition(QSize screen, QSize window) {
 
 namespace {
 
-// Before a window is first mapped the window manager has not told its frame;
-// the frame of a window already on screen is the best guess of the one it
-// will get.
-QMargins expectedFrame(const QWidget& window) {
+// Before a window is first mapped Qt does not know its frame. The frame of a
+// window already on screen is the one a dialog will get; the first window of
+// all asks the window manager, and without an answer counts none.
+QMargins expectedFrame(QWidget& window) {
     if (window.frameGeometry() != window.geometry())
         return {};
     const QList<QWindow*> shown = QGuiApplication::topLevelWindows();
@@ -44,7 +45,7 @@ QMargins expectedFrame(const QWidget& window) {
         if (other->isVisible() && !other->frameMargins().isNull())
             return other->frameMargins();
     }
-    return {};
+    return frameFromWindowManager(window).value_or(QMargins());
 }
 
 // Set on a window placed while no screen had any area.
@@ -99,10 +100,16 @@ void CentreOnScreen(QWidget& window) {
     }
     window.setProperty(AwaitsScreen, false);
     const QRect full = screen->geometry();
-    // move() places the frame's corner, so the frame's size is what is centred.
     const QMargins frame = expectedFrame(window);
     const QSize outer = window.frameGeometry().size().grownBy(frame);
-    window.move(full.topLeft() + centredPosition(full.size(), outer));
+    const QPoint corner = full.topLeft() + centredPosition(full.size(), outer);
+    // move() places the frame's corner, except on a window whose native window
+    // exists but is not shown yet (asking the window manager creates it):
+    // there Qt 6.4's X11 platform knows no frame, even once the window
+    // manager has told it, and places the window itself, which the window
+    // manager then frames where it stands.
+    const bool placesItself = window.testAttribute(Qt::WA_WState_Created) && !window.isVisible();
+    window.move(placesItself ? corner + QPoint(frame.left(), frame.top()) : corner);
 }
 
 void keepOnScreen(QWidget& window) {

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Qt's X11 platform keeps a minimized state set before the first show only
+// Qt's X11 platform (6.4) keeps a minimized state set before the first show only
 // as long as nothing moves or resizes the native window before it is mapped:
 // its setGeometry() first puts the native window back into the normal state,
 // which rewrites WM_HINTS to NormalState and maps the window at once. Showing
@@ -25,7 +25,10 @@
 // and the window manager then maps a normal window. So the geometry is handed
 // to the native window while it is still in the normal state, and only then
 // is the window minimized; the ICCCM initial state is written as well, which
-// is what the window manager reads when the window is first mapped.
+// is what the window manager reads when the window is first mapped. The
+// same holds for any resize while the window is minimized, so the main
+// window is made at the size its rows' times keep, and start-up filling the
+// rows later resizes nothing.
 
 namespace {
 

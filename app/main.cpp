@@ -3,7 +3,6 @@
 
 #include "app/appstate.h"
 #include "app/displayplatform.h"
-#include "app/fontwarmup.h"
 #include "app/zonari.h"
 #include "engine/localtime.h"
 #include "ui/zonaristyle.h"
@@ -12,10 +11,6 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include <malloc.h>
 
 int main(int argc, char* argv[]) {
     // The argument string is the command line as given, taken before
@@ -27,29 +22,20 @@ int main(int argc, char* argv[]) {
     // Qt itself would abort without a display, with a hint about reinstalling
     // and a core file in the settings folder; one plain line says what is
     // missing, and nothing is written.
-    if (const char* missing = chooseDisplayPlatform(argc, argv)) {
-        std::fprintf(stderr, "zonari: cannot open a display: %s\n", missing);
+    const DisplayPlatform platform = chooseDisplayPlatform(argc, argv);
+    if (platform.missing) {
+        std::fprintf(stderr, "zonari: cannot open a display: %s\n", platform.missing);
         return 1;
     }
-    // glibc gives each new thread a heap of its own; the font warm-up's would
-    // outlive it, holding the configuration amid the gaps its reading left,
-    // a tenth of a megabyte more than one heap holds. The program's few
-    // threads (the warm-up, Qt's X event reader and its D-Bus thread) share
-    // the main heap, unless the user has chosen otherwise.
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    if (!std::getenv("MALLOC_ARENA_MAX") && !(tunables && std::strstr(tunables, "arena_max")))
-        mallopt(M_ARENA_MAX, 1);
-    // The font configuration is read beside Qt's start, and is ready before
-    // the first window is made.
-    FontWarmUp fonts;
+    // Qt removes the option it is handed from its own arguments, and the
+    // argument string above never sees it.
+    PlatformArguments qtArguments(argc, argv, platform.name);
     // QApplication sets the C locale from the environment, so the time text
     // follows the user's LC_TIME.
-    QApplication app(argc, argv);
-    fonts.wait();
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     // The style Qt chose for the desktop, which reads one icon of the menu
     // bar only when it is drawn.
     QApplication::setStyle(new ZonariStyle(QApplication::style()));
-    QCoreApplication::setApplicationName(QStringLiteral("zonari"));
     // Lets docks and Wayland compositors match the windows to the menu entry
     // and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zonari.Zonari"));

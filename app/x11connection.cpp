@@ -5,9 +5,26 @@
 
 #include <QGuiApplication>
 
-xcb_connection_t* x11Connection() {
+// After Qt's headers: Xlib's macros (None, Bool) would clash with them.
+#include <X11/Xlib.h>
+
+namespace {
+
+const QNativeInterface::QX11Application* x11Application() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+}
+
+} // namespace
+
+xcb_connection_t* x11Connection() {
+    const auto* x11 = x11Application();
     return x11 ? x11->connection() : nullptr;
+}
+
+void flushXlibRequests() {
+    const auto* x11 = x11Application();
+    if (Display* display = x11 ? x11->display() : nullptr)
+        XFlush(display);
 }

@@ -8,3 +8,8 @@ struct xcb_connection_t;
 // The connection of Qt's X11 platform, for the few requests Zonari makes
 // itself below Qt's windows; none on any other platform (offscreen, Wayland).
 xcb_connection_t* x11Connection();
+
+// Sends the requests Qt's X11 platform left in Xlib's buffer (it writes a
+// window's WM_NAME through Xlib, and Qt's own flush is xcb's), which would
+// otherwise wait for the process's next request; nothing elsewhere.
+void flushXlibRequests();

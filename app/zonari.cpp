@@ -5,7 +5,9 @@
 
 #include "app/captionrule.h"
 #include "app/iconicstart.h"
+#include "app/x11connection.h"
 #include "settings/settingsfile.h"
+#include "ui/helpmessage.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,29 @@ void openModal(std::unique_ptr<Dialog>& dialog, Create create) {
         dialog.reset();
 }
 
+// A name from the settings file may run to megabytes. Drawn, measured for
+// its menu entry or sent as the minimized caption whole, it would stall the
+// window, so a row shows its first characters only, more than its label or
+// menu entry can show; AppState keeps the whole name, and a save writes it back.
+constexpr qsizetype MaxShownNameChars = 4096;
+
+QString shownName(const QString& name) {
+    if (name.size() <= MaxShownNameChars)
+        return name;
+    return name.left(name[MaxShownNameChars - 1].isHighSurrogate() ? MaxShownNameChars - 1
+                                                                   : MaxShownNameChars);
+}
+
+// The name a screen reader gives the program, and the class of its windows
+// on X11. It is set before the main window is made: Qt's X11 platform takes
+// the class of every window from the name the first one was made under. Qt
+// appends only a display name to window titles, and none is set, so every
+// caption stays as the window sets it.
+AppState& namingTheApplication(AppState& state) {
+    QCoreApplication::setApplicationName(QStringLiteral("Zonari"));
+    return state;
+}
+
 } // namespace
 
 QString argumentString(const QStringList& arguments) {
@@ -50,15 +75,21 @@ bool isAutostartSwitch(const QString& argumentString) {
 }
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
-    : state_(state), caption_(window_), engine_(state, window_, timeSource),
-      tick_(state, engine_, window_), helpLauncher_(std::move(helpLauncher)) {
+    : state_(namingTheApplication(state)), window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
+      engine_(state, window_, timeSource), tick_(state, engine_, window_),
+      helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
     // Every window is drawn at fixed places with English texts and times
     // that read left to right; a right-to-left desktop (-reverse) would
     // mirror only the parts Qt lays out itself, so none of it is mirrored.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    window_.setCaptionBatch(
-        [this](const std::function<void()>& change) { caption_.change(change); });
+    // Qt's X11 platform writes WM_NAME through Xlib and leaves it in Xlib's
+    // buffer until the process's next request; sent at once, it never lags
+    // behind the caption's other names.
+    window_.setCaptionBatch([](const std::function<void()>& change) {
+        change();
+        flushXlibRequests();
+    });
     connect(&window_, &MainWindow::ticked, this, [this] { tick_.tick(); });
     connect(&window_, &MainWindow::windowStateShown, this,
             [this] { applyCaptionRule(state_, window_); });
@@ -80,10 +111,10 @@ void Zonari::Main(const QString& argumentString) {
     state_.shownFlag = 1;
 
     ReadSettings(state_);
-    window_.setCityText(1, state_.defaultCity1);
-    window_.setCityText(2, state_.defaultCity2);
-    window_.setMenuCaption(1, state_.defaultCity1);
-    window_.setMenuCaption(2, state_.defaultCity2);
+    window_.setCityText(1, shownName(state_.defaultCity1));
+    window_.setCityText(2, shownName(state_.defaultCity2));
+    window_.setMenuCaption(1, shownName(state_.defaultCity1));
+    window_.setMenuCaption(2, shownName(state_.defaultCity2));
 
     state_.cycleState = 0;
     engine_.RecomputeBoth();
@@ -104,7 +135,12 @@ void Zonari::openSettings() {
 }
 
 void Zonari::startHelp() {
-    ::startHelp(helpLauncher_);
+    // An opener may report long after this returned, even after the end.
+    const QPointer<Zonari> self(this);
+    ::startHelp(helpLauncher_, [self](const HelpFailure& failure) {
+        if (self && !self->ending_)
+            tellHelpNotShown(self->helpMessage_, &self->window_, failure);
+    });
 }
 
 void Zonari::openAbout() {

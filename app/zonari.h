@@ -5,7 +5,6 @@
 
 #include "app/appstate.h"
 #include "app/clocktick.h"
-#include "app/x11caption.h"
 #include "engine/clockengine.h"
 #include "engine/timetext.h"
 #include "ui/aboutbox.h"
@@ -15,10 +14,13 @@
 #include "ui/settingsdialog.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+class QMessageBox;
 
 // The program's arguments after its own name, as one text.
 QString argumentString(const QStringList& arguments);
@@ -58,8 +60,6 @@ private:
 
     AppState& state_;
     MainWindow window_;
-    // Made before the window is first shown, so that it sees every mapping.
-    X11Caption caption_;
     ClockEngine engine_;
     ClockTick tick_;
     HelpLauncher helpLauncher_;
@@ -67,5 +67,6 @@ private:
     std::unique_ptr<CityPicker> picker_;
     std::unique_ptr<SettingsDialog> settings_;
     std::unique_ptr<AboutBox> about_;
+    QPointer<QMessageBox> helpMessage_; // while one says that help showed nothing
     bool ending_ = false;
 };

@@ -129,7 +129,7 @@ public:
               },
               HelpLauncher{[](const QString&) { return QString(); },
                            [](const QString&, const QStringList&) { return true; },
-                           [](const QUrl&) { return true; }}) {
+                           [](const QString&, const PageOutcome& outcome) { outcome(true); }}) {
         zonari_.Main(QString());
         // The soak is the clock now: a real tick landing between two of its
         // own would turn the minimized caption at a moment it cannot foresee.

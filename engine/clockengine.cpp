@@ -26,6 +26,12 @@ QString wrappedHourText(int hour, ClockMode mode) {
 
 } // namespace
 
+RowTimes rowTimesAt(const TimeSample& sample) {
+    const ParsedTime parsed = ParseTimeText(sample, 0);
+    return {parsed.hourFound ? wrappedHourText(parsed.referenceHour, parsed.mode) : NoHour,
+            parsed.minutesText};
+}
+
 ClockEngine::ClockEngine(AppState& state, SlotDisplay& display, TimeSource timeSource)
     : state_(state), display_(display), timeSource_(std::move(timeSource)) {}
 

@@ -9,6 +9,11 @@
 
 #include <optional>
 
+// The hour and minutes ComputeCity writes for a city of the reference zone at
+// the sample's time: the shape (digits, separators, unit words) of every time
+// the rows show in the sample's locale.
+RowTimes rowTimesAt(const TimeSample& sample);
+
 // Computes a city's hour from the local time text and writes it into one row.
 class ClockEngine {
 public:

@@ -3,6 +3,8 @@
 
 #include "engine/localtime.h"
 
+#include "engine/localescope.h"
+
 #include <langinfo.h>
 
 #include <cstdint>
@@ -11,23 +13,6 @@
 #include <string>
 
 namespace {
-
-// Switches the calling thread to a locale for as long as it lives; the
-// process's own locale needs no switch.
-class LocaleScope {
-public:
-    explicit LocaleScope(locale_t loc)
-        : previous_(loc == LC_GLOBAL_LOCALE ? locale_t{} : uselocale(loc)) {}
-    ~LocaleScope() {
-        if (previous_)
-            uselocale(previous_);
-    }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-private:
-    locale_t previous_;
-};
 
 // nl_langinfo_l must not be given LC_GLOBAL_LOCALE; nl_langinfo reads the
 // locale the thread uses, which is the process's own there.

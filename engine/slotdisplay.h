@@ -5,6 +5,12 @@
 
 #include <QString>
 
+// A row's hour and minutes, as the engine writes them.
+struct RowTimes {
+    QString hour;
+    QString minutes;
+};
+
 // The four display items of one row of the main window, as the clock engine
 // writes them. Rows are numbered 1 and 2.
 class SlotDisplay {

@@ -9,13 +9,10 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 
 // The settings file, opened by its bare name in the working directory.
 inline constexpr char SettingsFileName[] = "ZONARI.INI";
-
-// The longest zone, clock-format or city item the reader accepts, in
-// characters; a longer one makes the read fail (and so the file be repaired).
-inline constexpr int MaxSettingsItemChars = 4096;
 
 // Start-up reads at most this much of the file; seven items that do not
 // end within it make a file too long to read, never a damaged one.
@@ -30,7 +27,8 @@ inline constexpr qsizetype MaxInPlaceBytes = 4096;
 // missing or damaged file by the default file first.
 void ReadSettings(AppState& state);
 
-// Replaces the settings file by the default file; false when it could not.
+// Replaces a missing settings file, or one still damaged when judged again
+// under its lock, by the default file; false when it could not.
 bool WriteDefaultSettings();
 
 struct SaveResult {
@@ -40,8 +38,8 @@ struct SaveResult {
 };
 
 // Rewrites the settings file whole from AppState, keeping its owner, group,
-// mode and hard links, and notes in AppState which file it now is.
-SaveResult WriteSettings(AppState& state);
+// mode, attributes and hard links, where what start-up found there lets it.
+SaveResult WriteSettings(const AppState& state);
 
 // The settings file's bytes as start-up took them, text only (a UTF-16 or
 // UTF-32 file already turned into UTF-8), and where the next item begins.
@@ -54,18 +52,26 @@ struct SettingsText {
 // The next item's bytes, undecoded, or none on a read failure.
 std::optional<QByteArray> ReadSettingsItem(SettingsText& text);
 
-// Test seams. The writer puts the bytes into the open descriptor and gives
-// the reason when it could not (an empty text on success); tests swap it to
-// simulate a full disk.
-using SettingsWriter = QString (*)(int fd, const QByteArray& bytes);
-void setSettingsWriter(SettingsWriter writer); // nullptr restores the real one
+// Test seams. The system calls a save writes with, which tests replace to
+// give the faults a disk gives rarely (a full disk, short writes, a failing
+// cut or flush).
+struct SettingsIo {
+    ssize_t (*pwrite)(int fd, const void* bytes, size_t size, off_t at);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fsync)(int fd);
+};
+void setSettingsIo(const SettingsIo* io); // nullptr restores the system's own
+
+// What start-up found back to nothing, for a test that saves without
+// starting first.
+void forgetSettingsFile();
 
 // The points of a save after which a crash leaves something new behind;
 // tests end the process at each to see the old or the new file whole.
 enum class SaveStep {
     TemporaryMade, // an unnamed file in the target's folder
-    OwnerAndModeSet,
     Written,
+    OwnerAndModeSet, // and attributes
     Synced,
     Named,          // whole, and named beside the old file for its rename
     Renamed,        // the new file in place of the old

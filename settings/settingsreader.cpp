@@ -3,6 +3,7 @@
 
 #include "settings/settingsfile.h"
 #include "settings/settingslayout.h"
+#include "settings/settingslock.h"
 #include "settings/settingsparse.h"
 #include "settings/settingstarget.h"
 #include "settings/zonechoices.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,18 +52,25 @@ QString decodeItem(const QByteArray& item) {
     return utf8.hasError() ? decodeWindows1252(item) : text;
 }
 
-qsizetype characterCount(const QString& text) {
-    return std::count_if(text.cbegin(), text.cend(),
-                         [](QChar unit) { return !unit.isLowSurrogate(); });
+// A character the read's bound cut in two was never read whole: its first
+// bytes are left out, so that the part read decodes as the text it is
+// rather than as another encoding.
+QByteArray withoutCutCharacter(QByteArray item) {
+    qsizetype lead = item.size();
+    while (lead > 0 && item.size() - lead < 3 && (uchar(item[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return item;
+    // A lead byte's leading ones count the bytes of its character.
+    const int length = std::countl_one(uchar(item[lead - 1]));
+    if (length >= 2 && length <= 4 && item.size() - (lead - 1) < length)
+        item.truncate(lead - 1);
+    return item;
 }
 
 // The items read so far judged as settings; cut: the last of them is only
 // the part of an item that lay within the read's bound.
 Kind judgeItems(const QStringList& items, bool cut) {
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (SettingsLayout[index].field && characterCount(items[index]) > MaxSettingsItemChars)
-            return Kind::Damaged;
-    }
     if (items.size() > ZoneLineIndex) {
         const QString& zoneLine = items[ZoneLineIndex];
         // A zone line the bound cut before it could show "Zone=" may still begin so.
@@ -74,8 +83,8 @@ Kind judgeItems(const QStringList& items, bool cut) {
 }
 
 // The seven items, when they make a valid file: the zone line begins with
-// "Zone=" and no item that is used is longer than the reader accepts. Where
-// the read's bound comes first, the items read so far are judged the same way.
+// "Zone=", whatever any item's length. Where the read's bound comes first,
+// the items read so far are judged the same way.
 Kind readItems(SettingsText text, QStringList& items) {
     items.clear();
     while (items.size() < SettingsItemCount) {
@@ -90,7 +99,8 @@ Kind readItems(SettingsText text, QStringList& items) {
         // An item the bound cut off is judged by the part that was read,
         // taken as a whole item would be (blanks before it and its quotes dropped).
         SettingsText part{text.bytes, start, false};
-        items.append(decodeItem(ReadSettingsItem(part).value_or(QByteArray())));
+        items.append(
+            decodeItem(withoutCutCharacter(ReadSettingsItem(part).value_or(QByteArray()))));
         return judgeItems(items, true);
     }
     return judgeItems(items, false);
@@ -201,7 +211,10 @@ SettingsFileFound readSettingsFile(QStringList& items) {
         found.unreadError = error;
         return found;
     };
-    const SettingsTarget target = findSettingsTarget();
+    // Under the file's shared lock: never judged while another Zonari writes it.
+    SettingsTarget target = findSettingsTarget();
+    FileDescriptor file;
+    const int openError = openLocked(target, O_RDONLY, file);
     switch (target.kind) {
     case SettingsTarget::Kind::Missing:
         found.kind = Kind::Missing;
@@ -215,28 +228,17 @@ SettingsFileFound readSettingsFile(QStringList& items) {
     case SettingsTarget::Kind::Regular:
         break;
     }
-    // Non-blocking, and checked again once open: the name may have been
-    // swapped for a pipe, a device or a link since it was looked at.
-    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    if (!file.isOpen()) {
-        if (errno == ENOENT && !target.throughLink) {
-            found.kind = Kind::Missing;
-            return found;
-        }
-        if (errno == ELOOP || errno == ENOENT) {
-            found.kind = Kind::Untouchable;
-            return found;
-        }
-        return unreadable(errno);
+    if (openError == ENOENT && !target.throughLink) {
+        found.kind = Kind::Missing;
+        return found;
     }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return unreadable(errno);
-    if (!stillTheFile(target, info)) {
+    if (openError == ELOOP || openError == ENOENT) {
         found.kind = Kind::Untouchable;
         return found;
     }
+    if (openError != 0)
+        return unreadable(openError);
+    const struct stat& info = target.file;
     SettingsText text;
     if (const int error = readSettingsBytes(file.get(), qsizetype(info.st_size), text); error != 0)
         return unreadable(error);
@@ -249,6 +251,7 @@ SettingsFileFound readSettingsFile(QStringList& items) {
         found.inode = info.st_ino;
         found.folderDevice = target.place.st_dev;
         found.folderInode = target.place.st_ino;
+        found.name = target.name;
     }
     return found;
 }
@@ -271,6 +274,15 @@ QStringList defaultItems() {
 }
 
 } // namespace
+
+SettingsFileFound& settingsFileFound() {
+    static SettingsFileFound found;
+    return found;
+}
+
+void forgetSettingsFile() {
+    settingsFileFound() = SettingsFileFound();
+}
 
 std::optional<QByteArray> ReadSettingsItem(SettingsText& text) {
     const QByteArray& bytes = text.bytes;
@@ -324,8 +336,8 @@ void ReadSettings(AppState& state) {
     // back (read-only folder or file, full disk), another try could only loop.
     for (int attempt = 0; attempt < 2; ++attempt) {
         QStringList items;
-        state.settingsFile = readSettingsFile(items);
-        const Kind kind = state.settingsFile.kind;
+        settingsFileFound() = readSettingsFile(items);
+        const Kind kind = settingsFileFound().kind;
         if (kind == Kind::Read) {
             useItems(state, items);
             return;

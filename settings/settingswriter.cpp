@@ -3,6 +3,7 @@
 
 #include "settings/settingsfile.h"
 #include "settings/settingslayout.h"
+#include "settings/settingslock.h"
 #include "settings/settingsparse.h"
 #include "settings/settingstarget.h"
 
@@ -10,33 +11,39 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-// Straight to the descriptor, so that a short write (a disk that fills up
-// half way) is seen and never taken for success.
-QString writeAllBytes(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
+constexpr SettingsIo SystemIo = {&::pwrite, &::ftruncate, &::fsync};
+const SettingsIo* io = &SystemIo;
+
+// From the file's start, carried on after a write that stops short; 0 or
+// the error, and in done how many bytes were written. Straight to the
+// descriptor, so that a full disk is seen and never taken for success.
+int writeFromStart(int fd, QByteArrayView bytes, qsizetype& done) {
+    done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t written =
+            io->pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return qt_error_string(written < 0 ? errno : ENOSPC);
+            return written < 0 ? errno : ENOSPC;
         done += written;
     }
-    return QString();
+    return 0;
 }
 
-SettingsWriter activeWriter = &writeAllBytes;
 SaveStepHook stepHook = nullptr;
 
 void reached(SaveStep step) {
@@ -47,12 +54,21 @@ void reached(SaveStep step) {
 // A full disk may only show here. EINVAL: the file system has nothing to
 // flush (a memory or special one), so the bytes are as safe as it can make them.
 QString synced(int fd) {
-    if (::fsync(fd) != 0 && errno != EINVAL)
+    if (io->fsync(fd) != 0 && errno != EINVAL)
         return qt_error_string(errno);
     return QString();
 }
 
 const QString FileName = QString::fromLatin1(SettingsFileName);
+
+// The system's reason, or Zonari's own where the system's would mislead.
+QString reasonFor(int error) {
+    if (error == EWOULDBLOCK)
+        return QStringLiteral("another program kept %1 locked for more than %2 seconds")
+            .arg(FileName)
+            .arg(SettingsLockWaitMs / 1000);
+    return qt_error_string(error);
+}
 
 // The file as a message names it. Everything else works relative to folders
 // held open, so a folder whose name is no valid UTF-8, or whose path is too
@@ -63,8 +79,17 @@ QString shownPath() {
         return QStringLiteral("\u2026/") + FileName;
     if (!folder)
         return FileName;
-    const QByteArray path(folder.get());
-    return QFile::decodeName(path.endsWith('/') ? path : path + '/') + FileName;
+    QByteArray path(folder.get());
+    if (!path.endsWith('/'))
+        path += '/';
+    // A path longer than the system's limit for one (which the C library
+    // still spells out, folder by folder) is named by its last part, as one
+    // the system cannot give at all is.
+    if (path.size() > PATH_MAX) {
+        const qsizetype folderName = path.lastIndexOf('/', path.size() - 2);
+        return QStringLiteral("\u2026") + QFile::decodeName(path.mid(folderName)) + FileName;
+    }
+    return QFile::decodeName(path) + FileName;
 }
 
 // Why the working folder cannot hold the file: the system's reason, or empty.
@@ -74,6 +99,20 @@ QString workingFolderFault() {
     if (::stat(".", &folder) != 0)
         return errno == ENOENT ? gone : qt_error_string(errno);
     return folder.st_nlink == 0 ? gone : QString();
+}
+
+// A write past the process's file-size limit ends the process (SIGXFSZ)
+// instead of failing, so the new file's length is held against the limit
+// before anything is written; both ways write the file from its start.
+QString fileSizeLimitFault(qsizetype size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        rlim_t(size) <= limit.rlim_cur)
+        return QString();
+    return QStringLiteral("the settings take %1 bytes, more than the file-size limit of %2 "
+                          "bytes that Zonari runs under (ulimit -f)")
+        .arg(size)
+        .arg(limit.rlim_cur);
 }
 
 SaveResult refused(const QString& reason) {
@@ -113,36 +152,50 @@ template <typename ValueOf> QByteArray savedFileBytes(ValueOf valueOf) {
     return bytes;
 }
 
+// The open file judged as start-up judges it, its bytes and items kept.
+SettingsFileFound::Kind judged(int fd, const struct stat& info, SettingsText& text,
+                               QStringList& items) {
+    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0)
+        return SettingsFileFound::Kind::Unreadable;
+    return parseSettings(text, items);
+}
+
 // Whether the open file is one that Zonari itself saved: its bytes are
 // exactly what a save or the repair writes for the settings they hold.
 bool savedByZonari(int fd, const struct stat& info) {
     SettingsText text;
     QStringList items;
-    if (readSettingsBytes(fd, qsizetype(info.st_size), text) != 0 ||
-        parseSettings(text, items) != SettingsFileFound::Kind::Read)
-        return false;
-    return text.bytes == defaultFileBytes() ||
-           text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; });
+    return judged(fd, info, text, items) == SettingsFileFound::Kind::Read &&
+           (text.bytes == defaultFileBytes() ||
+            text.bytes == savedFileBytes([&items](auto, int index) { return items[index]; }));
 }
 
 // Whether a save may write what the link leads to: the very file start-up
-// read or this process saved last, or one another Zonari saved since in the
-// same folder (anywhere else, a folder swapped on the path could have led the
-// link to another file of Zonari's settings).
-bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found) {
+// read or this process saved last, or one another Zonari saved since in its
+// place, under the same name in the same folder. A file the link was turned
+// to since is another one, even beside it; and anywhere else, a folder
+// swapped on the path could have led the link to another file of settings.
+bool mayWriteThroughLink(const SettingsTarget& target, const SettingsFileFound& found,
+                         const FileDescriptor& file) {
     if (target.file.st_dev == found.device && target.file.st_ino == found.inode)
         return true;
-    if (target.place.st_dev != found.folderDevice || target.place.st_ino != found.folderInode)
-        return false;
-    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    struct stat info {};
-    return file.isOpen() && ::fstat(file.get(), &info) == 0 && stillTheFile(target, info) &&
-           savedByZonari(file.get(), info);
+    return target.place.st_dev == found.folderDevice && target.place.st_ino == found.folderInode &&
+           target.name == found.name && file.isOpen() && savedByZonari(file.get(), target.file);
 }
 
-// Why a save would not write what stands under the name, or empty.
-QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found) {
+// Whether the file lies on an overlay file system, which gives a file of its
+// lower layer a copy of its own in the upper one when it is opened for
+// writing: the file's other names would go on naming the old copy.
+bool onOverlay(const SettingsTarget& target) {
+    constexpr decltype(statfs::f_type) OverlayMagic = 0x794c7630;
+    struct statfs system {};
+    return ::fstatfs(target.folder.get(), &system) == 0 && system.f_type == OverlayMagic;
+}
+
+// Why a save would not write what stands under the name, or empty; where
+// a link leads to, once the file is open and locked.
+QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFileFound& found,
+                   const FileDescriptor* file = nullptr) {
     switch (target.kind) {
     case SettingsTarget::Kind::Missing:
         return QString();
@@ -156,6 +209,11 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
     case SettingsTarget::Kind::Regular:
         break;
     }
+    if (target.file.st_nlink > 1 && onOverlay(target))
+        return QStringLiteral("%1 has other names (hard links) on an overlay file system, which "
+                              "would give it a copy of its own when written, and its other names "
+                              "would keep the old settings")
+            .arg(FileName);
     if (saver == Saver::Repair)
         return target.throughLink ? QStringLiteral("%1 became a symbolic link").arg(FileName)
                                   : QString();
@@ -167,8 +225,8 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
     if (found.kind == SettingsFileFound::Kind::Unreadable)
         return QStringLiteral("%1 could not be read when Zonari started (%2), so it is not "
                               "written over: it may hold settings of your own")
-            .arg(FileName, qt_error_string(found.unreadError));
-    if (target.throughLink && !mayWriteThroughLink(target, found))
+            .arg(FileName, reasonFor(found.unreadError));
+    if (target.throughLink && file && !mayWriteThroughLink(target, found, *file))
         return QStringLiteral("%1 is a symbolic link to %2, which Zonari did not read as its "
                               "settings when it started")
             .arg(FileName, shownTarget(target));
@@ -176,8 +234,11 @@ QString refusalFor(const SettingsTarget& target, Saver saver, const SettingsFile
 }
 
 // A new file beside the target, unnamed until it is whole, so that a crash
-// before then leaves nothing behind. A file system without unnamed files
-// (NFS, FAT) gets a named one, which a crash in that short time can leave.
+// before then leaves nothing behind, and removed again on every failure.
+// Only a crash in the instant between naming and renaming it (on a file
+// system without unnamed files, NFS or FAT, in the whole save) leaves it,
+// and no later save removes it: none could tell it for certain from a file
+// of the user's own under a like name.
 struct Temporary {
     FileDescriptor file;
     QByteArray name; // once it has one
@@ -223,58 +284,6 @@ Temporary makeTemporary(int folder) {
     return temporary;
 }
 
-// Held from its making until it is renamed, so that another save can tell a
-// temporary in use from one a crash left. Where the file system has no
-// locks, the save goes on without: the worst is that a save running beside
-// it in that instant finds its temporary gone and says it could not save.
-void lockTemporary(const Temporary& temporary) {
-    static_cast<void>(::flock(temporary.file.get(), LOCK_EX | LOCK_NB));
-}
-
-bool isTemporaryName(const char* name) {
-    const QByteArrayView text(name);
-    return text.size() == TemporaryPrefix.size() + TemporaryLetters &&
-           text.startsWith(TemporaryPrefix) &&
-           std::all_of(text.begin() + TemporaryPrefix.size(), text.end(), [](char letter) {
-               return std::isalnum(static_cast<unsigned char>(letter));
-           });
-}
-
-// A crash in the instant between naming the whole temporary and renaming it
-// leaves it beside the settings. The next save by rename (which can remove
-// files in that folder) removes such a leftover: only
-// a file no running save holds, and whose bytes are exactly settings as a
-// save writes them, so nothing of the user's own ever goes.
-void removeLeftTemporaries(int folder) {
-    FileDescriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* dir = listing.isOpen() ? ::fdopendir(listing.get()) : nullptr;
-    if (!dir)
-        return; // a folder that cannot be listed is left as it is
-    // Only read: a failing close loses nothing.
-    const auto closeDir = [](DIR* open) { static_cast<void>(::closedir(open)); };
-    const std::unique_ptr<DIR, decltype(closeDir)> entries(dir, closeDir);
-    static_cast<void>(listing.release());
-    QByteArrayList names;
-    // An error ends the listing early: what it did not reach waits for the next save.
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isTemporaryName(entry->d_name))
-            names << QByteArray(entry->d_name);
-    }
-    for (const QByteArray& name : names) {
-        const FileDescriptor file(::openat(
-            folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-        struct stat info {};
-        struct stat now {};
-        if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !savedByZonari(file.get(), info) ||
-            ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            now.st_dev != info.st_dev || now.st_ino != info.st_ino)
-            continue;
-        // One that cannot be removed now is tried again at the next save.
-        static_cast<void>(::unlinkat(folder, name.constData(), 0));
-    }
-}
-
 // Gives the unnamed temporary a name of its own in the folder; 0 or the error.
 int nameTemporary(int folder, Temporary& temporary) {
     if (!temporary.name.isEmpty())
@@ -318,6 +327,49 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+// An extended attribute's list of names or value, read whole however it
+// grows meanwhile; false with errno set.
+template <typename Read> bool readGrowing(QByteArray& bytes, Read read) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes.resize(size);
+        const ssize_t got = read(bytes.data(), size_t(bytes.size()));
+        if (got >= 0) {
+            bytes.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The old file's extended attributes, its access control list among them
+// (system.posix_acl_access), given to the new one; false when the system
+// would not give it every one (a security label this user may not set).
+bool takeAttributes(int fd, int old) {
+    QByteArray names;
+    if (!readGrowing(names,
+                     [old](char* into, size_t size) { return ::flistxattr(old, into, size); }))
+        return errno == ENOTSUP; // a file system without them
+    for (const QByteArray& name : names.split('\0')) {
+        QByteArray value;
+        if (name.isEmpty())
+            continue;
+        if (!readGrowing(value, [old, &name](char* into, size_t size) {
+                return ::fgetxattr(old, name.constData(), into, size);
+            })) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            return false;
+        }
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
 // How a save went: done, failed for a reason to tell, or (by rename only)
 // not possible without losing something, so the file is written in place.
 struct Attempt {
@@ -335,8 +387,8 @@ Attempt inPlace(const QString& why) {
 
 // The atomic way: a new file whole beside the old, renamed over it. A crash
 // or a full disk leaves the old file whole; a link stays a link.
-Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exists,
-                     SettingsFileFound& found) {
+Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const FileDescriptor& old,
+                     bool exists, SettingsFileFound& found) {
     const int folder = target.folder.get();
     if (exists && target.file.st_nlink > 1)
         return inPlace(QStringLiteral("%1 has other names (hard links) that must keep sharing "
@@ -349,20 +401,28 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
         return inPlace(QStringLiteral("no new file can be made beside it (%1)")
                            .arg(qt_error_string(temporary.error)));
     }
-    lockTemporary(temporary);
     reached(SaveStep::TemporaryMade);
+    qsizetype done = 0;
+    if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0) {
+        dropTemporary(folder, temporary);
+        return failed(qt_error_string(error));
+    }
+    reached(SaveStep::Written);
+    // Only after the write, which takes the set-id bits off a file written
+    // by a user without the right to keep them.
     if (exists && !takeOwnerAndMode(temporary.file.get(), target.file)) {
         dropTemporary(folder, temporary);
         return inPlace(QStringLiteral("a new copy of it could not keep its owner, group and "
                                       "permissions"));
     }
+    if (exists && !takeAttributes(temporary.file.get(), old.get())) {
+        dropTemporary(folder, temporary);
+        return inPlace(QStringLiteral("a new copy of it could not keep its extended attributes "
+                                      "or access control list"));
+    }
     reached(SaveStep::OwnerAndModeSet);
     struct stat written {};
-    QString failure = activeWriter(temporary.file.get(), bytes);
-    if (failure.isEmpty())
-        reached(SaveStep::Written);
-    if (failure.isEmpty())
-        failure = synced(temporary.file.get());
+    QString failure = synced(temporary.file.get());
     if (failure.isEmpty() && ::fstat(temporary.file.get(), &written) != 0)
         failure = qt_error_string(errno);
     if (failure.isEmpty()) {
@@ -385,11 +445,8 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
         return failed(qt_error_string(error));
     }
     reached(SaveStep::Renamed);
-    // Closed only now, so that its lock keeps other saves from taking it for
-    // a leftover until it is renamed. Its bytes are synced already: a close
-    // that fails loses nothing.
+    // Its bytes are synced already: a close that fails loses nothing.
     static_cast<void>(temporary.file.close());
-    removeLeftTemporaries(folder);
     found.device = written.st_dev;
     found.inode = written.st_ino;
     return {};
@@ -399,8 +456,10 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, bool exist
 // old file itself, its first bytes overwritten by one write of at most one
 // page (which a crash leaves done or not done), then cut to the new length.
 // Until it is cut, the old file's tail follows the seven new lines and is
-// never read.
-Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const QString& why) {
+// never read. Where the system fails part way, the reason says what the file
+// holds now.
+Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target,
+                    const FileDescriptor& file, const QString& why) {
     if (bytes.size() > MaxInPlaceBytes)
         return failed(QStringLiteral("Zonari could not replace %1 by a new file, because %2; it "
                                      "would have to rewrite it in place, which it does only for "
@@ -408,46 +467,48 @@ Attempt saveInPlace(const QByteArray& bytes, const SettingsTarget& target, const
                           .arg(FileName, why)
                           .arg(MaxInPlaceBytes)
                           .arg(bytes.size()));
-    const FileDescriptor file(::openat(target.folder.get(), target.name.constData(),
-                                       O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    if (!file.isOpen())
-        return failed(qt_error_string(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return failed(qt_error_string(errno));
-    if (!stillTheFile(target, info))
-        return failed(
-            QStringLiteral("%1 was replaced by another file while Zonari saved").arg(FileName));
-    // The bytes the write covers, to put back should it stop short.
+    // The bytes the write covers, to put back should it fail part way.
     QByteArray old(bytes.size(), '\0');
     const ssize_t had = ::pread(file.get(), old.data(), size_t(old.size()), 0);
     if (had < 0)
         return failed(qt_error_string(errno));
     old.resize(had);
+    const off_t oldLength = target.file.st_size;
     reached(SaveStep::InPlaceOpened);
-    const ssize_t written = ::pwrite(file.get(), bytes.constData(), size_t(bytes.size()), 0);
-    if (written != bytes.size()) {
-        // A kill cannot split the one page, but a file-size limit can stop it
-        // short: its first bytes get their old text back, the file its old
-        // length. Should that fail too, nothing more can be done here.
-        const int error = errno;
-        if (written > 0) {
-            static_cast<void>(::pwrite(file.get(), old.constData(),
-                                       size_t(std::min<qsizetype>(written, had)), 0));
-            if (written > had)
-                static_cast<void>(::ftruncate(file.get(), off_t(had)));
-        }
-        return failed(written < 0 ? qt_error_string(error)
-                                  : QStringLiteral("the system wrote only %1 of its %2 bytes")
-                                        .arg(written)
-                                        .arg(bytes.size()));
+    qsizetype written = 0;
+    if (const int error = writeFromStart(file.get(), bytes, written); error != 0) {
+        // A kill cannot split the one page, but a full disk or a failing one
+        // can stop it part way: its first bytes get their old text back, the
+        // file its old length.
+        if (written == 0)
+            return failed(qt_error_string(error));
+        qsizetype putBack = 0;
+        const bool restored =
+            writeFromStart(file.get(), QByteArrayView(old).first(std::min(written, old.size())),
+                           putBack) == 0 &&
+            (written <= old.size() || io->ftruncate(file.get(), oldLength) == 0) &&
+            synced(file.get()).isEmpty();
+        return failed(qt_error_string(error) +
+                      (restored ? QStringLiteral("; %1 was put back as it was").arg(FileName)
+                                : QStringLiteral("; %1 may now hold part of the new settings over "
+                                                 "the old ones, and may not read as settings")
+                                      .arg(FileName)));
     }
     reached(SaveStep::InPlaceWritten);
-    if (::ftruncate(file.get(), off_t(bytes.size())) != 0)
-        return failed(qt_error_string(errno));
+    if (io->ftruncate(file.get(), off_t(bytes.size())) != 0) {
+        const QString reason = qt_error_string(errno);
+        static_cast<void>(synced(file.get()));
+        return failed(QStringLiteral("%1 could not be cut to the new settings' length (%2); it "
+                                     "holds the new settings, followed by the end of the old "
+                                     "ones, which Zonari does not read")
+                          .arg(FileName, reason));
+    }
     reached(SaveStep::InPlaceCut);
     if (const QString failure = synced(file.get()); !failure.isEmpty())
-        return failed(failure);
+        return failed(QStringLiteral("%1 holds the new settings now, but the system could not "
+                                     "confirm that they reached the disk (%2): after the "
+                                     "computer stops, it may hold the old ones, or part of each")
+                          .arg(FileName, failure));
     return {};
 }
 
@@ -457,15 +518,33 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
     SettingsTarget target = findSettingsTarget();
     if (const QString refusal = refusalFor(target, saver, found); !refusal.isEmpty())
         return refused(refusal);
+    // Held to the end of the save, so that no other Zonari writes or reads
+    // the file meanwhile; what it holds is judged again under the lock.
+    FileDescriptor file;
+    const int openError = openLocked(target, O_RDWR, file);
+    if (const QString refusal = refusalFor(target, saver, found, &file); !refusal.isEmpty())
+        return refused(refusal);
 
     const bool exists = target.kind == SettingsTarget::Kind::Regular;
     // The old file's own permissions decide, as if it were written in place.
     if (exists && ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         return refused(qt_error_string(errno));
+    if (exists && openError != 0)
+        return refused(reasonFor(openError));
+    // Another Zonari may have saved good settings since start-up found the
+    // file damaged: the repair judges it again, under the lock.
+    SettingsText text;
+    QStringList items;
+    if (saver == Saver::Repair && exists &&
+        judged(file.get(), target.file, text, items) != SettingsFileFound::Kind::Damaged)
+        return {true, QString(), shownPath()};
 
-    Attempt attempt = saveByRename(bytes, target, exists, found);
+    if (const QString fault = fileSizeLimitFault(bytes.size()); !fault.isEmpty())
+        return refused(fault);
+
+    Attempt attempt = saveByRename(bytes, target, file, exists, found);
     if (attempt.result == Attempt::Result::InPlace) {
-        attempt = saveInPlace(bytes, target, attempt.why);
+        attempt = saveInPlace(bytes, target, file, attempt.why);
         if (attempt.result == Attempt::Result::Saved) {
             found.device = target.file.st_dev;
             found.inode = target.file.st_ino;
@@ -475,6 +554,7 @@ SaveResult saveSettingsBytes(const QByteArray& bytes, Saver saver, SettingsFileF
         return refused(attempt.why);
     found.folderDevice = target.place.st_dev;
     found.folderInode = target.place.st_ino;
+    found.name = target.name;
     return {true, QString(), shownPath()};
 }
 
@@ -485,14 +565,21 @@ bool WriteDefaultSettings() {
     return saveSettingsBytes(defaultFileBytes(), Saver::Repair, found).ok;
 }
 
-SaveResult WriteSettings(AppState& state) {
+SaveResult WriteSettings(const AppState& state) {
     const QByteArray bytes =
         savedFileBytes([&state](QString AppState::*field, int) { return state.*field; });
-    return saveSettingsBytes(bytes, Saver::Settings, state.settingsFile);
+    // Long items read from a file in another encoding may grow in UTF-8 past
+    // what start-up reads, and the saved file would not read back.
+    if (bytes.size() > MaxSettingsFileBytes)
+        return refused(QStringLiteral("the settings would take %1 bytes, more than the %2 MiB "
+                                      "Zonari reads when it starts, so it could not read them back")
+                           .arg(bytes.size())
+                           .arg(MaxSettingsFileBytes >> 20));
+    return saveSettingsBytes(bytes, Saver::Settings, settingsFileFound());
 }
 
-void setSettingsWriter(SettingsWriter writer) {
-    activeWriter = writer ? writer : &writeAllBytes;
+void setSettingsIo(const SettingsIo* replacement) {
+    io = replacement ? replacement : &SystemIo;
 }
 
 void setSaveStepHook(SaveStepHook hook) {

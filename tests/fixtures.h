@@ -56,6 +56,22 @@ inline QByteArray settingsFileBytes() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A stand-in for xdg-open in the given folder: a shell script that notes its
+// arguments beside itself ("xdg-open.args"), then runs the given lines.
+// Returns its path, or empty where it could not be written.
+inline QString writeOpener(const QString& folder, const QByteArray& lines) {
+    const QString path = QDir(folder).filePath(QStringLiteral("xdg-open"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.args\"\n" + lines + "\n");
+    script.close();
+    if (!script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner))
+        return {};
+    return path;
+}
+
 // A fresh working folder for one case. Leaving it goes back to where the
 // test started and makes it removable again, even after a case made it
 // read-only; it is removed with everything in it when this ends.

@@ -17,7 +17,12 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
   - the About box's summary, as a reader says it on opening, with the
     version and the settings folder;
   - a minimized start: the window reads as the caption it shows, and follows
-    it as the tick alternates the two rows.
+    it as the tick alternates the two rows;
+  - the application's name, and each menu entry's shortcut key where a
+    reader says it: the third of the entry's key fields;
+  - the menus by keyboard: F10 opens File on its first entry, Right and
+    Left each reach the entry the next menu opens on without the row taking
+    the focus between, and two Escapes give the focus back to the row;
   - under openbox: after each way of putting each dialog away, a focus
     event on the row that has the focus, while it has it and its window is
     active again; the places around a zone that Down moves to in the
@@ -731,6 +736,50 @@ def check_page_turn_once(pyatspi, program):
         events.end()
 
 
+# Each entry with a shortcut key, and the key.
+SHORTCUTS = [("Change London", "F3"), ("Change New York City", "F4"), ("Settings", "F5"),
+             ("Contents", "F1")]
+
+
+def check_names_and_keys(program, main_nodes):
+    check(program.application.name == "Zonari",
+          "the application is named Zonari: %r" % program.application.name)
+    for caption, shortcut in SHORTCUTS:
+        entries = named(main_nodes, "menu item", caption)
+        check(len(entries) == 1, "one menu entry %r" % caption)
+        fields = entries[0].queryAction().getKeyBinding(0).split(";")
+        check(len(fields) == 3 and fields[2] == shortcut,
+              "%r gives its shortcut %s as the third of its key fields: %r"
+              % (caption, shortcut, fields))
+
+
+def check_menus_by_keyboard(pyatspi):
+    events = FocusEvents(pyatspi)
+    try:
+        give_keyboard("Zonari")
+        key("F10")
+        events.wait_for("Exit, as F10 opens File", lambda r, n, c: r == "menu item" and n == "Exit")
+        for move, entry in (("Right", "Change London"), ("Right", "Contents"),
+                            ("Left", "Change London"), ("Left", "Exit")):
+            before = []
+
+            def reached(r, n, c, entry=entry, before=before):
+                before.append((r, n))
+                return r == "menu item" and n == entry
+            key(move)
+            events.wait_for("%s, as %s opens its menu" % (entry, move), reached)
+            rows = [n for r, n in before if r == "label"]
+            check(not rows, "%s to %s does not give the focus to a row: %r" % (move, entry, rows))
+        key("Escape")
+        events.wait_for("File, as Escape closes its menu",
+                        lambda r, n, c: r == "menu item" and n == "File")
+        key("Escape")
+        events.wait_for("the row, as the second Escape leaves the menu bar",
+                        lambda r, n, c: r == "label" and n.startswith("London, "))
+    finally:
+        events.end()
+
+
 def check_minimized_caption(program):
     # The caption alternates between the rows with every five-second tick.
     for city in ("New York City", "London", "New York City"):
@@ -770,6 +819,10 @@ def main():
 
         program = Program(pyatspi, servers, binary, environment, folder)
         main_nodes = check_main_window(pyatspi, program)
+        check_names_and_keys(program, main_nodes)
+        print("PASS: the application and the entries' shortcut keys read as they should")
+        check_menus_by_keyboard(pyatspi)
+        print("PASS: F10, Left, Right and Escape in the menus reach each entry, then the row")
         check_dialogs(pyatspi, program, main_nodes)
         print("PASS: the main window and the three dialogs read as they show")
         check_about_summary(pyatspi, program, main_nodes, folder)

@@ -215,3 +215,87 @@ row_caption() {
     *) return 1 ;;
     esac
 }
+# The same in any locale: the city, a space, the hour's digits and the
+# minutes, whatever the locale writes between them (14時05, 14시 05).
+row_caption_any_locale() {
+    case $1 in
+    "$2 "[0-9]*[0-5][0-9]) ;;
+    *) return 1 ;;
+    esac
+}
+
+# Logs every mapping of a top-level window from now on, framed or not, in
+# xev.log: a normal showing, however short, maps the client or its frame.
+# Leaves xev's id in xev.
+watch_mappings() {
+    stdbuf -oL xev -root -event substructure -event property >"$scratch/xev.log" 2>&1 &
+    started $!
+    xev=$!
+    # Touches a root property until xev reports it: from then on it listens.
+    xev_ready() {
+        xprop -root -f ZONARI_WATCH 8s -set ZONARI_WATCH ready
+        grep -q '(ZONARI_WATCH)' "$scratch/xev.log"
+    }
+    within 5 xev_ready || fail "xev did not start listening"
+}
+# Whether the window found, or the frame it is in now, was mapped since
+# watch_mappings began.
+mapped_since_watched() {
+    frame=$(xwininfo -id "$window" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    client=$(printf '0x%x' "$window")
+    for id in $(grep -A1 '^MapNotify' "$scratch/xev.log" |
+        sed -n 's/.* window \(0x[0-9a-f]*\), override.*/\1/p'); do
+        [ "$id" = "$client" ] || [ "$id" = "$frame" ] && return 0
+    done
+    return 1
+}
+
+# Logs every WM_STATE of the window found in wmstate.log, from the moment
+# the window manager first sets one; leaves the spy's id in spy.
+spy_state() {
+    stdbuf -oL xprop -id "$window" -spy WM_STATE >"$scratch/wmstate.log" 2>&1 &
+    started $!
+    spy=$!
+}
+spied() { grep -q "window state: $1" "$scratch/wmstate.log"; }
+# xprop -spy reads the property first and only then listens for changes, so
+# a state the window manager sets in between is never spied: the window is
+# often found only milliseconds before it is mapped. A fresh read, made
+# after the spy started, cannot miss it. A normal mapping before that is
+# still seen by watch_mappings.
+first_state_known() { spied Iconic || spied Normal || is_state Iconic || is_state Normal; }
+# Whether the window has been in the normal state since the spy began.
+spied_normal() { spied Normal || is_state Normal; }
+
+# The outer frame of the window found above, as the desktop sees it: its own
+# area grown by the _NET_FRAME_EXTENTS its window manager set, left in
+# frame_x, frame_y, frame_w and frame_h; and where the centring rule puts a
+# frame of that size on the screen, in rule_x and rule_y: half of each
+# difference, the remainder dropped (the shell's division truncates toward
+# zero, as the rule's does). Needs xwininfo and xprop.
+outer_frame() {
+    screen=$(xwininfo -root)
+    screen_w=$(echo "$screen" | sed -n 's/^ *Width: *//p')
+    screen_h=$(echo "$screen" | sed -n 's/^ *Height: *//p')
+    info=$(xwininfo -id "$window") || return 1
+    x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+    h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$extents" ] || extents=0,0,0,0
+    IFS=, read -r left right top bottom <<EOF
+$extents
+EOF
+    frame_x=$((x - left)) frame_y=$((y - top))
+    frame_w=$((w + left + right)) frame_h=$((h + top + bottom))
+    rule_x=$(((screen_w - frame_w) / 2)) rule_y=$(((screen_h - frame_h) / 2))
+}
+# Whether the window's outer frame stands exactly where the rule puts it.
+centred() { outer_frame && [ "$frame_x" -eq "$rule_x" ] && [ "$frame_y" -eq "$rule_y" ]; }
+# The window manager may slide a restored window into place; give it time.
+check_centred() {
+    within 3 centred || fail "$1: the window is not centred: frame ${frame_w}x${frame_h} \
+(extents $extents) at $frame_x,$frame_y on ${screen_w}x${screen_h}, where the rule puts it at $rule_x,$rule_y"
+    echo "$1: centred, frame ${frame_w}x${frame_h} (extents $extents) at $frame_x,$frame_y on ${screen_w}x${screen_h}"
+}

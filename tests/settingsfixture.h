@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <grp.h>
 #include <optional>
@@ -78,6 +79,62 @@ private:
     bool switched_ = true;
     std::vector<gid_t> groups_;
 };
+
+// A disk that holds no byte of any file past fullDiskAt: a write there
+// fails as a full disk's does, after what still fits is written.
+inline off_t fullDiskAt = 40;
+
+inline ssize_t pwriteOnFullDisk(int fd, const void* bytes, size_t size, off_t at) {
+    if (at >= fullDiskAt) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, bytes, std::min(size, size_t(fullDiskAt - at)), at);
+}
+
+inline constexpr SettingsIo FullDiskIo = {&pwriteOnFullDisk, &::ftruncate, &::fsync};
+
+// The faults a case gives the disk: writes that stop short, a write that
+// fails (and every one after it, or only that one), a cut or flush that fails.
+struct DiskFaults {
+    size_t writesAtMost = 0; // bytes per write; 0: as many as asked
+    int failingWrite = -1;   // counted from 0; -1: none
+    bool laterWritesFail = false;
+    bool cutFails = false;
+    bool flushFails = false;
+    int writes = 0;
+};
+
+inline DiskFaults faults;
+
+inline ssize_t faultyPwrite(int fd, const void* bytes, size_t size, off_t at) {
+    const int call = faults.writes++;
+    if (faults.failingWrite >= 0 &&
+        (call == faults.failingWrite || (faults.laterWritesFail && call > faults.failingWrite))) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pwrite(fd, bytes, faults.writesAtMost ? std::min(size, faults.writesAtMost) : size,
+                    at);
+}
+
+inline int faultyFtruncate(int fd, off_t length) {
+    if (faults.cutFails) {
+        errno = EIO;
+        return -1;
+    }
+    return ::ftruncate(fd, length);
+}
+
+inline int faultyFsync(int fd) {
+    if (faults.flushFails) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+inline constexpr SettingsIo FaultyIo = {&faultyPwrite, &faultyFtruncate, &faultyFsync};
 
 // Gives a file or folder to the user the permission cases run as.
 inline bool handOver(const char* path) {

@@ -6,7 +6,12 @@
 #  - started with /AUTOSTART, the window is iconic from its first mapping and
 #    never normal, and after the first tick its caption is the second row's
 #    city and time; restored, it is normal, captioned "Zonari" and centred;
-#  - started without arguments, it is normal, centred and captioned "Zonari".
+#  - started without arguments, it is normal, centred and captioned "Zonari",
+#    and the help viewer F1 starts gets the environment Zonari was given:
+#    the platform Zonari chose for itself is not handed on;
+#  - centred means that its outer frame, caption and borders included, stands
+#    exactly where the centring rule puts it on the 1024x768 screen (the
+#    minimize test checks a 1280x1024 one).
 # Ends with 77 (skipped) where Xvfb or the X tools are missing.
 # Usage: smoke_x11.sh ZONARI-BINARY
 set -u
@@ -25,7 +30,7 @@ zonari=$(zonari_path "$zonari")
 logs=zonari.log
 
 # --- the X server and the window manager, on a display number Xvfb picks free
-start_xvfb 1280x1024x24
+start_xvfb 1024x768x24
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 echo "Xvfb (pid $xvfb) on $DISPLAY"
 
@@ -35,9 +40,6 @@ start_openbox
 
 session_bus
 
-screen_w=$(xwininfo -root | sed -n 's/^ *Width: *//p')
-screen_h=$(xwininfo -root | sed -n 's/^ *Height: *//p')
-
 # --- helpers that read the window from outside
 run_zonari() {
     (cd "$scratch/work" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
@@ -46,64 +48,22 @@ run_zonari() {
     zonari_pid=$!
 }
 caption_is() { [ "$(caption)" = "$1" ]; }
-spied() { grep -q "window state: $1" "$scratch/wmstate.log"; }
 
-# The window's frame must stand in the middle of the screen. Where the
-# window manager draws the frame becomes known only once the window has been
-# framed, so placing it beforehand may centre the window's own size instead:
-# the frame may be off the exact middle by up to its decorations, no more.
-centred() {
-    info=$(xwininfo -id "$window")
-    x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
-    y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
-    w=$(echo "$info" | sed -n 's/^ *Width: *//p')
-    h=$(echo "$info" | sed -n 's/^ *Height: *//p')
-    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
-    [ -n "$extents" ] || extents=0,0,0,0
-    IFS=, read -r left right top bottom <<EOF
-$extents
-EOF
-    frame_x=$((x - left)) frame_y=$((y - top))
-    frame_w=$((w + left + right)) frame_h=$((h + top + bottom))
-    off_x=$((frame_x - (screen_w - frame_w) / 2))
-    off_y=$((frame_y - (screen_h - frame_h) / 2))
-    [ "${off_x#-}" -le $((left + right + 2)) ] && [ "${off_y#-}" -le $((top + bottom + 2)) ]
-}
-# The window manager may slide a restored window into place; give it time.
-check_centred() {
-    within 3 centred || fail "$1: the window is not centred (frame ${frame_w}x${frame_h} at \
-$frame_x,$frame_y on ${screen_w}x${screen_h}, off the middle by $off_x,$off_y)"
-    echo "$1: centred, frame ${frame_w}x${frame_h} at $frame_x,$frame_y on ${screen_w}x${screen_h}"
-}
-
-mkdir "$scratch/work"
+mkdir "$scratch/work" "$scratch/bin"
+# A stand-in for the Windows help viewer, the first one help looks for: it
+# notes the environment it was started with.
+printf '#!/bin/sh\nenv >"%s/help.env.part" && mv "%s/help.env.part" "%s/help.env"\n' \
+    "$scratch" "$scratch" "$scratch" >"$scratch/bin/winhlp32.exe"
+chmod +x "$scratch/bin/winhlp32.exe"
+PATH=$scratch/bin:$PATH
 
 # --- /AUTOSTART: iconic from the first mapping, never normal
-# Every mapping of a top-level window, framed or not, is logged from before
-# the program starts; a normal showing, however short, maps the frame.
-stdbuf -oL xev -root -event substructure -event property >"$scratch/xev.log" 2>&1 &
-started $!
-xev=$!
-# Touches a root property until xev reports it: from then on it listens.
-xev_ready() {
-    xprop -root -f ZONARI_SMOKE 8s -set ZONARI_SMOKE ready
-    grep -q '(ZONARI_SMOKE)' "$scratch/xev.log"
-}
-within 5 xev_ready || fail "xev did not start listening"
-
+watch_mappings
 run_zonari /AUTOSTART
 within 10 find_window || fail "/AUTOSTART: no window of zonari appeared"
-stdbuf -oL xprop -id "$window" -spy WM_STATE >"$scratch/wmstate.log" 2>&1 &
-started $!
-spy=$!
-# xprop -spy reads the property first and only then listens for changes, so a
-# state the window manager sets in between is never spied: the window is
-# often found only milliseconds before it is mapped. A fresh read, made
-# after the spy started, cannot miss it. A normal mapping before that is
-# still seen: xev has logged every mapping since before the program started.
-first_state_known() { spied Iconic || spied Normal || is_state Iconic || is_state Normal; }
+spy_state
 within 5 first_state_known || fail "/AUTOSTART: the window was never mapped"
-{ spied Normal || is_state Normal; } && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
+spied_normal && fail "/AUTOSTART: the window was mapped with WM_STATE Normal"
 
 expected_minutes=$(date +%M)
 caption_shows_row2() { row_caption "$(caption)" "New York City"; }
@@ -123,14 +83,7 @@ if spied Normal; then
     cat "$scratch/wmstate.log" >&2
     fail "/AUTOSTART: WM_STATE was Normal before the window was restored"
 fi
-frame=$(xwininfo -id "$window" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-client=$(printf '0x%x' "$window")
-mapped=$(grep -A1 '^MapNotify' "$scratch/xev.log" | sed -n 's/.* window \(0x[0-9a-f]*\), override.*/\1/p')
-for id in $mapped; do
-    if [ "$id" = "$client" ] || [ "$id" = "$frame" ]; then
-        fail "/AUTOSTART: the window was mapped as a normal window before it was restored"
-    fi
-done
+mapped_since_watched && fail "/AUTOSTART: the window was mapped as a normal window before it was restored"
 is_state Iconic || fail "/AUTOSTART: the window is no longer iconic but '$(wm_state)'"
 echo "/AUTOSTART: iconic from the first mapping, never normal"
 
@@ -172,7 +125,17 @@ run_zonari
 within 10 find_window || fail "normal start: no window of zonari appeared"
 within 5 is_state Normal || fail "normal start: WM_STATE is '$(wm_state)', not Normal"
 caption_is Zonari || fail "normal start: the caption is '$(caption)', not 'Zonari'"
+# The class docks and screen readers name the program by, as its instance
+# is the one the desktop entry's StartupWMClass names.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
+[ "$class" = '"zonari", "Zonari"' ] || fail "normal start: WM_CLASS is $class, not \"zonari\", \"Zonari\""
 check_centred "normal start"
+xdotool windowactivate --sync "$window" key F1 2>/dev/null
+within 5 test -f "$scratch/help.env" || fail "normal start: F1 did not start the help viewer"
+if grep '^QT_QPA_PLATFORM=' "$scratch/help.env"; then
+    fail "normal start: the help viewer was handed Zonari's platform"
+fi
+echo "normal start: the help viewer's environment names no platform"
 stopped "$zonari_pid"
 
 # --- the switch followed by an option Qt knows itself is no switch: a normal start

@@ -6,7 +6,7 @@
 // The whole program for a test: a fresh AppState, a working folder of its own
 // (with a settings file written there first, when given), a clock fixed at a
 // time text the test may change, and help started through a stand-in so that
-// no test opens a real viewer.
+// no test opens a real viewer, unless the test gives its own launcher.
 #include "app/appstate.h"
 #include "app/zonari.h"
 #include "tests/fixtures.h"
@@ -17,6 +17,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <optional>
 
 struct TestProgram {
     CaseFolder folder;
@@ -25,23 +26,25 @@ struct TestProgram {
     int helpStarts = 0;
     std::unique_ptr<Zonari> zonari;
 
+    // `desktop`, where given, is the help launcher to use instead.
     explicit TestProgram(const QString& timeText = QStringLiteral("14:05:09"),
-                         const QByteArray& settings = {})
+                         const QByteArray& settings = {},
+                         std::optional<HelpLauncher> desktop = std::nullopt)
         : now(timeText) {
         if (!settings.isEmpty())
             put(settings);
         HelpLauncher help{[](const QString&) { return QString(); },
                           [](const QString&, const QStringList&) { return true; },
-                          [this](const QUrl&) {
+                          [this](const QString&, const PageOutcome& outcome) {
                               ++helpStarts;
-                              return true;
+                              outcome(true);
                           }};
         zonari = std::make_unique<Zonari>(
             state,
             [this] {
                 return TimeSample{now, LocaleClock{}};
             },
-            help);
+            desktop.value_or(help));
     }
     ~TestProgram() {
         zonari.reset();

@@ -23,8 +23,11 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "focuscontrast.h"
+#include "scaledruns.h"
 #include "testprogram.h"
 
 // What a screen reader is told about Zonari's windows, asked the way it asks:
@@ -89,6 +92,24 @@ bool shouldBeNamed(const QWidget& widget) {
            qobject_cast<const QMenu*>(&widget);
 }
 
+// Counts the times a control takes the keyboard focus, each of which Qt
+// tells a screen reader of.
+class FocusCount : public QObject {
+public:
+    explicit FocusCount(QWidget& control) { control.installEventFilter(this); }
+    int take() { return std::exchange(count_, 0); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int count_ = 0;
+};
+
 enum class Window { Main, Picker, Settings, About };
 
 enum class Step { None, TickNewMinute, TickFullHour, PickCity };
@@ -107,14 +128,20 @@ private slots:
     void controlsReadAs_data();
     void controlsReadAs();
     void menusAndEntriesReadTheirCaptions();
+    void entriesTellTheirKeys_data();
+    void entriesTellTheirKeys();
     void rowsReadCityAndTime_data();
     void rowsReadCityAndTime();
     void rowsAreReachedByTab();
     void focusedRowIsMarkedFromTheStart_data();
     void focusedRowIsMarkedFromTheStart();
+    void rowMarkIsWholeAtEveryScale_data();
+    void rowMarkIsWholeAtEveryScale();
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
     void zoneIsReadWithoutARepeatedName();
+    void applicationReadsItsName();
+    void menusByKeyboardAreHeardAsEntries();
 
 private:
     // The window under test, made as its opener makes it.
@@ -252,6 +279,44 @@ void TstAccessibility::menusAndEntriesReadTheirCaptions() {
              QStringLiteral("Change Tokyo"));
 }
 
+void TstAccessibility::entriesTellTheirKeys_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Exit") << "mnuM1" << 0 << "Exit"
+                          << "Alt+E;;";
+    QTest::newRow("Change London") << "mnuM2" << 0 << "Change London"
+                                   << ";;F3";
+    QTest::newRow("Change New York City") << "mnuM2" << 1 << "Change New York City"
+                                          << ";;F4";
+    QTest::newRow("Settings") << "mnuM2" << 3 << "Settings"
+                              << "Alt+S;;F5";
+    QTest::newRow("Contents") << "mnuM3" << 0 << "Contents"
+                              << "Alt+C;;F1";
+    QTest::newRow("About Zonari") << "mnuM3" << 2 << "About Zonari"
+                                  << "Alt+Z;;";
+}
+
+// Each entry's keys as AT-SPI gives them, its access key, its full path and
+// its shortcut parted by semicolons: the form Qt's bridge makes of the list,
+// and in which a screen reader says the shortcut with the entry.
+void TstAccessibility::entriesTellTheirKeys() {
+    QFETCH(QString, menu);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    Started run;
+    QAccessibleInterface* entry = interface(run.window().findChild<QMenu*>(menu))->child(index);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(QAccessible::Name), name);
+    QAccessibleActionInterface* actions = entry->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).join(u';'),
+             keys);
+}
+
 void TstAccessibility::rowsReadCityAndTime_data() {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<Step>("step");
@@ -350,25 +415,33 @@ void TstAccessibility::focusedRowIsMarkedFromTheStart() {
         QWidget* row = run.control(focused);
         QTRY_COMPARE(QApplication::focusWidget(), row);
         const QImage grab = run.window().grab().toImage();
+        const qreal ratio = grab.devicePixelRatio();
         // The window's own colour, where nothing is drawn over it.
-        const QColor background = grab.pixelColor(row->mapTo(&run.window(), QPoint(-4, -4)));
-        const QRect ring(row->mapTo(&run.window(), QPoint(0, 0)), row->size());
-        const RingContrast mark = ringContrast(grab, ring, background);
-        QVERIFY2(mark.weakPixels == 0,
-                 qPrintable(QStringLiteral("%1: %2 of %3 pixels of the mark under 3:1 (weakest "
-                                           "%4:1) against %5")
-                                .arg(QLatin1String(focused))
-                                .arg(mark.weakPixels)
-                                .arg(mark.pixels)
-                                .arg(mark.weakest, 0, 'f', 2)
-                                .arg(background.name())));
+        const QColor background =
+            grab.pixelColor(devicePixelAt(row->mapTo(&run.window(), QPoint(-4, -4)), ratio));
+        const auto ringOf = [&](const QWidget* control) {
+            return wholePixelsInside(
+                QRect(control->mapTo(&run.window(), QPoint(0, 0)), control->size()), ratio);
+        };
+        const QString fault = markFault(QLatin1String(focused),
+                                        ringContrast(grab, ringOf(row), background), background);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         // The row without the focus carries no mark.
         QWidget* other = run.control(focused == QByteArrayView("city1") ? "city2" : "city1");
-        const QRect otherRing(other->mapTo(&run.window(), QPoint(0, 0)), other->size());
-        const RingContrast unmarked = ringContrast(grab, otherRing, background);
+        const RingContrast unmarked = ringContrast(grab, ringOf(other), background);
         QCOMPARE(unmarked.weakPixels, unmarked.pixels);
         QTest::keyClick(row, Qt::Key_Tab);
     }
+}
+
+void TstAccessibility::rowMarkIsWholeAtEveryScale_data() {
+    addScaleAndLocaleRows();
+}
+
+// At every scale a desktop offers, under every script, the mark stands on
+// whole pixels all round, though the controls then land on half ones.
+void TstAccessibility::rowMarkIsWholeAtEveryScale() {
+    runAtScaleAndLocale({QStringLiteral("focusedRowIsMarkedFromTheStart")});
 }
 
 // While minimized the caption is all the window shows, and the reader hears
@@ -442,6 +515,80 @@ void TstAccessibility::zoneIsReadWithoutARepeatedName() {
     }
     QCOMPARE(places, QStringList({QStringLiteral("Timezone"), QStringLiteral("Settings")}));
     dialog_.reset();
+}
+
+// A screen reader lists the program by its application's name; the main
+// window keeps its own caption.
+void TstAccessibility::applicationReadsItsName() {
+    Started run;
+    QCOMPARE(name(qApp), QStringLiteral("Zonari"));
+    QCOMPARE(interface(qApp)->role(), QAccessible::Application);
+    QCOMPARE(name(&run.window()), QStringLiteral("Zonari"));
+}
+
+// F10 opens File with its first entry current, which Qt tells a screen
+// reader of as the menu's focus; Left and Right go from menu to menu, each
+// opening on its first entry. The row under the menus takes the focus only
+// once they are closed, also after an entry was chosen or a click beside
+// them: taken in between, it would be heard in place of the menu opened.
+void TstAccessibility::menusByKeyboardAreHeardAsEntries() {
+    Started run;
+    MainWindow& window = run.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* row = run.control("city1");
+    QTRY_COMPARE(QApplication::focusWidget(), row);
+    const auto menu = [&](const char* name) { return window.findChild<QMenu*>(name); };
+    // Each key is handled to the end, as between two key presses of a user.
+    const auto press = [](QWidget* to, Qt::Key key) {
+        QTest::keyClick(to, key);
+        QCoreApplication::processEvents();
+    };
+    FocusCount rowFocus(*row);
+
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    QCOMPARE(menu("mnuM1")->activeAction(), run.entry("mnu1"));
+    for (const auto& [key, opened, entry] : {std::tuple{Qt::Key_Right, "mnuM2", "mnu2"},
+                                             {Qt::Key_Right, "mnuM3", "mnu5"},
+                                             {Qt::Key_Left, "mnuM2", "mnu2"},
+                                             {Qt::Key_Left, "mnuM1", "mnu1"}}) {
+        press(QApplication::activePopupWidget(), key);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu(opened));
+        QCOMPARE(menu(opened)->activeAction(), run.entry(entry));
+        QVERIFY(window.focusWidget() != row);
+        QCOMPARE(rowFocus.take(), 0);
+    }
+
+    // Escape closes the menu and leaves the keyboard on its title; a second
+    // Escape gives it back to the row.
+    press(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(window.menuBar()->activeAction(), menu("mnuM1")->menuAction());
+    QCOMPARE(window.focusWidget(), window.menuBar());
+    QCOMPARE(rowFocus.take(), 0);
+    press(window.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(window.focusWidget(), row);
+
+    // An entry chosen from the menus F10 opened.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    press(QApplication::activePopupWidget(), Qt::Key_Left);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM3"));
+    press(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_COMPARE(run.helpStarts, 1);
+    QTRY_COMPARE(window.focusWidget(), row);
+
+    // A click beside the menus F10 opened.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    QTest::mouseClick(QApplication::activePopupWidget(), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(window.focusWidget(), row);
 }
 
 QTEST_MAIN(TstAccessibility)

@@ -8,6 +8,7 @@
 #include "tests/fixtures.h"
 #include "tests/focuscontrast.h"
 #include "tests/recordingdisplay.h"
+#include "tests/scaledruns.h"
 #include "ui/citypicker.h"
 #include "ui/pickerlist.h"
 #include "ui/twips.h"
@@ -175,6 +176,18 @@ public:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
     }
+    // A place in the list beside every item: its lower right corner.
+    QPoint emptySpot() const {
+        const QPoint corner(list()->viewport()->width() - 3, list()->viewport()->height() - 3);
+        if (list()->indexAt(corner).isValid())
+            qFatal("the list's corner holds an item");
+        return corner;
+    }
+    void doubleClickEmptySpot() const {
+        const QPoint at = emptySpot();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    }
     void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     // Keys go where the keyboard's focus is, as a user's would.
@@ -207,6 +220,8 @@ private slots:
     void tabOrder();
     void focusIsMarked_data();
     void focusIsMarked();
+    void markIsWholeAtEveryScale_data();
+    void markIsWholeAtEveryScale();
     void threeColumnsScrolledSideways();
     void regionThenNextPage();
     void selectionStaysChosen();
@@ -214,6 +229,8 @@ private slots:
     void localeAwareOrder();
     void straightToCities_data();
     void straightToCities();
+    void doubleClickBesideTheItems_data();
+    void doubleClickBesideTheItems();
     void osloPathAndReopening();
     void cancelKeepsRegionSelected_data();
     void cancelKeepsRegionSelected();
@@ -410,6 +427,16 @@ void TstCityPicker::focusIsMarked() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
+void TstCityPicker::markIsWholeAtEveryScale_data() {
+    addScaleAndLocaleRows();
+}
+
+// At every scale a desktop offers, under every script, the mark stands on
+// whole pixels all round, though the controls then land on half ones.
+void TstCityPicker::markIsWholeAtEveryScale() {
+    runAtScaleAndLocale({QStringLiteral("focusIsMarked")});
+}
+
 void TstCityPicker::threeColumnsScrolledSideways() {
     Session s;
     s.open(1);
@@ -569,6 +596,60 @@ void TstCityPicker::straightToCities() {
     QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdCancel"}));
     QCOMPARE(s.display.cityWrites, 0);
     QVERIFY(s.picker->isVisible());
+}
+
+void TstCityPicker::doubleClickBesideTheItems_data() {
+    // Each step is an item clicked, ">>", or "-" for a double-click in the
+    // list's empty space.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("applied"); // a city went to the row and the picker hid
+    QTest::addColumn<int>("items");    // on the page the picker shows or was left on
+    QTest::addColumn<QString>("regionFlags");
+    QTest::addColumn<QString>("city"); // the row's city then
+
+    QTest::newRow("regions page, Europe selected")
+        << QStringList{"Europe", "-"} << false << 50 << "000100"
+        << "New York City";
+    QTest::newRow("regions page, nothing selected") << QStringList{"-"} << false << 0 << "000000"
+                                                    << "New York City";
+    QTest::newRow("cities page, Tokyo selected")
+        << QStringList{"Asia", ">>", "Tokyo", "-"} << true << 15 << "000000"
+        << "Tokyo";
+    QTest::newRow("empty cities page") << QStringList{"-", "-"} << true << 0 << "000000"
+                                       << "";
+}
+
+// A double-click anywhere in the list proceeds with what it holds selected,
+// as Enter does: beside the items too, and on a page with none.
+void TstCityPicker::doubleClickBesideTheItems() {
+    QFETCH(QStringList, steps);
+    QFETCH(bool, applied);
+    QFETCH(int, items);
+    QFETCH(QString, regionFlags);
+    QFETCH(QString, city);
+
+    Session s;
+    const int result = s.exec(2, [&] {
+        for (const QString& step : steps) {
+            if (step == QLatin1String("-"))
+                s.doubleClickEmptySpot();
+            else if (step == QLatin1String(">>"))
+                s.click("cmdNextPage");
+            else
+                s.clickItem(step);
+        }
+        if (!applied) {
+            QCOMPARE(s.state.pickerPage, 1);
+            QCOMPARE(s.selectedItem(), QStringLiteral("(none)"));
+            QCOMPARE(s.enabledButtons(), (QStringList{"cmdPreviousPage", "cmdCancel"}));
+        }
+    });
+    QCOMPARE(s.leftOpen, !applied);
+    QCOMPARE(s.items().size(), items);
+    QCOMPARE(result, int(applied ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(flags(s.state), regionFlags);
+    QCOMPARE(s.display.cityWrites, applied ? 1 : 0);
+    QCOMPARE(s.display.rows[1].city, city);
 }
 
 void TstCityPicker::osloPathAndReopening() {

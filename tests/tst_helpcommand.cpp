@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: MIT
 
 #include "settings/zonechoices.h"
+#include "tests/fixtures.h"
 #include "ui/helpcommand.h"
+#include "ui/pageopener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,9 +22,11 @@ namespace {
 struct FakeDesktop {
     QString viewerPath; // what PATH lookup finds, empty for none
     bool viewerStarts = true;
+    bool pageOpens = true; // whether a browser takes the page
     QStringList lookedUp;
     QList<std::pair<QString, QStringList>> started;
-    QList<QUrl> opened;
+    QStringList opened;
+    QList<HelpFailure> failures;
 
     HelpLauncher launcher() {
         return {
@@ -32,13 +38,21 @@ struct FakeDesktop {
                 started.append({program, arguments});
                 return viewerStarts;
             },
-            [this](const QUrl& url) {
-                opened << url;
-                return true;
+            [this](const QString& page, const PageOutcome& outcome) {
+                opened << page;
+                outcome(pageOpens);
             },
         };
     }
+    HelpFailed failed() {
+        return [this](const HelpFailure& failure) { failures << failure; };
+    }
 };
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString sourceHelpPage() {
     return QFINDTESTDATA("../resources/help/index.html");
@@ -53,6 +67,10 @@ private slots:
     void startsTheViewerOnEveryCall();
     void opensTheHelpPageWithoutTheViewer();
     void opensTheHelpPageWhenTheViewerFailsToStart();
+    void reportsAPageNothingOpened();
+    void reportsAMissingPage();
+    void openerOutcome_data();
+    void openerOutcome();
     void findsThePageOfARelocatedInstall();
     void findsThePageInTheBuildTree();
     void helpPageCoversWhatTheDialogsPointTo();
@@ -62,8 +80,8 @@ void TstHelpCommand::startsTheViewerOnEveryCall() {
     FakeDesktop desktop;
     desktop.viewerPath = QStringLiteral("/opt/windows/winhlp32.exe");
     const HelpLauncher launcher = desktop.launcher();
-    startHelp(launcher);
-    startHelp(launcher);
+    startHelp(launcher, desktop.failed());
+    startHelp(launcher, desktop.failed());
 
     QCOMPARE(desktop.lookedUp.value(0), QStringLiteral("winhlp32.exe"));
     const std::pair<QString, QStringList> expected{desktop.viewerPath,
@@ -72,32 +90,110 @@ void TstHelpCommand::startsTheViewerOnEveryCall() {
     QVERIFY(desktop.started.at(0) == expected);
     QVERIFY(desktop.started.at(1) == expected);
     QVERIFY(desktop.opened.isEmpty());
+    QVERIFY(desktop.failures.isEmpty());
 }
 
 void TstHelpCommand::opensTheHelpPageWithoutTheViewer() {
     FakeDesktop desktop;
     const HelpLauncher launcher = desktop.launcher();
-    startHelp(launcher);
-    startHelp(launcher);
+    startHelp(launcher, desktop.failed());
+    startHelp(launcher, desktop.failed());
 
     QVERIFY(desktop.started.isEmpty());
     QCOMPARE(desktop.opened.size(), 2);
-    const QUrl page = desktop.opened.at(0);
-    QVERIFY(page.isLocalFile());
-    QCOMPARE(QFileInfo(page.toLocalFile()).fileName(), QStringLiteral("index.html"));
-    QVERIFY(QFileInfo(page.toLocalFile()).isFile());
+    const QString page = desktop.opened.at(0);
+    QVERIFY(QFileInfo(page).isAbsolute());
+    QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("index.html"));
+    QVERIFY(QFileInfo(page).isFile());
     QCOMPARE(desktop.opened.at(1), page);
+    QVERIFY(desktop.failures.isEmpty());
 }
 
 void TstHelpCommand::opensTheHelpPageWhenTheViewerFailsToStart() {
     FakeDesktop desktop;
     desktop.viewerPath = QStringLiteral("/usr/bin/winhlp32.exe");
     desktop.viewerStarts = false;
-    startHelp(desktop.launcher());
+    startHelp(desktop.launcher(), desktop.failed());
 
     QCOMPARE(desktop.started.size(), 1);
     QCOMPARE(desktop.opened.size(), 1);
-    QVERIFY(QFileInfo(desktop.opened.at(0).toLocalFile()).isFile());
+    QVERIFY(QFileInfo(desktop.opened.at(0)).isFile());
+    QVERIFY(desktop.failures.isEmpty());
+}
+
+void TstHelpCommand::reportsAPageNothingOpened() {
+    FakeDesktop desktop;
+    desktop.pageOpens = false;
+    startHelp(desktop.launcher(), desktop.failed());
+
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(desktop.failures.size(), 1);
+    QVERIFY(!desktop.failures.at(0).pageMissing);
+    QCOMPARE(desktop.failures.at(0).page, desktop.opened.at(0));
+}
+
+void TstHelpCommand::reportsAMissingPage() {
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    if (!findHelpPage(bin.path()).isEmpty())
+        QSKIP("Zonari's help page is installed at the install prefix of this build");
+    FakeDesktop desktop;
+    startHelp(desktop.launcher(), desktop.failed(), bin.path());
+
+    QVERIFY(desktop.opened.isEmpty());
+    QCOMPARE(desktop.failures.size(), 1);
+    QVERIFY(desktop.failures.at(0).pageMissing);
+    // Where this program's install keeps it: beside its folder.
+    QCOMPARE(desktop.failures.at(0).page, helpPageCandidates(bin.path()).first());
+}
+
+void TstHelpCommand::openerOutcome_data() {
+    QTest::addColumn<QByteArray>("lines"); // empty: there is no opener to start
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("ends with 0") << QByteArray("exit 0") << true;
+    QTest::newRow("finds no program (3)") << QByteArray("exit 3") << false;
+    QTest::newRow("the viewer failed (4)") << QByteArray("exit 4") << false;
+    QTest::newRow("killed") << QByteArray("kill -9 $$") << false;
+    QTest::newRow("cannot be started") << QByteArray() << false;
+    // A viewer run in the foreground took the page; how it ends, much later,
+    // is no news about the page.
+    QTest::newRow("runs its viewer past the wait")
+        << QByteArray("while [ ! -e \"$0.go\" ]; do sleep 0.02; done\nexit 1") << true;
+}
+
+void TstHelpCommand::openerOutcome() {
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, opened);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString opener =
+        lines.isEmpty() ? dir.filePath(QStringLiteral("none")) : writeOpener(dir.path(), lines);
+    QVERIFY(!opener.isEmpty());
+    // One argument, taken as it is: no shell ever reads it.
+    const QString marker = dir.filePath(QStringLiteral("shell-ran"));
+    const QString page =
+        dir.filePath(QStringLiteral("help page $(touch %1) 'a'; b.html").arg(marker));
+    const bool pastTheWait = QByteArray(QTest::currentDataTag()).contains("past the wait");
+    const std::chrono::milliseconds wait{pastTheWait ? 100 : 30000};
+
+    QList<bool> outcomes;
+    const QPointer<QProcess> process =
+        openPageWith(opener, page, wait, [&](bool result) { outcomes << result; });
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 5000);
+    QCOMPARE(outcomes.at(0), opened);
+    if (pastTheWait) {
+        QVERIFY(process);
+        QFile go(opener + QStringLiteral(".go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+    }
+    // The opener's process goes once it has ended, and tells nothing more.
+    QTRY_VERIFY_WITH_TIMEOUT(process.isNull(), 5000);
+    QCOMPARE(outcomes.size(), 1);
+    if (!lines.isEmpty())
+        QCOMPARE(fileBytes(opener + QStringLiteral(".args")), "1\n" + page.toUtf8() + "\n");
+    QVERIFY(!QFile::exists(marker));
 }
 
 void TstHelpCommand::findsThePageOfARelocatedInstall() {

@@ -4,6 +4,8 @@
 #include "app/appstate.h"
 #include "app/centreonscreen.h"
 #include "app/zonari.h"
+#include "tests/fixtures.h"
+#include "ui/helpcommand.h"
 #include "ui/iconart.h"
 #include "ui/mainwindow.h"
 #include "ui/twips.h"
@@ -19,10 +21,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -30,6 +35,8 @@
 #include <QWindowStateChangeEvent>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "testprogram.h"
 
@@ -39,11 +46,17 @@ namespace {
 // and, when given, a settings file written there first.
 struct Started : TestProgram {
     explicit Started(const QString& timeText = QStringLiteral("14:05:09"),
-                     const QByteArray& settings = {})
-        : TestProgram(timeText, settings) {
+                     const QByteArray& settings = {},
+                     std::optional<HelpLauncher> desktop = std::nullopt)
+        : TestProgram(timeText, settings, std::move(desktop)) {
         Main();
     }
     QLabel* label(const char* name) { return labelNamed(name); }
+    // The main window active, so that keys reach it as a user's would.
+    bool activate() {
+        window().activateWindow();
+        return QTest::qWaitForWindowActive(&window());
+    }
 };
 
 // The entries that open a dialog wait until it is put away: put it away as
@@ -57,6 +70,31 @@ std::unique_ptr<QTimer> putAwayDialogWhenShown() {
     timer->start(10);
     return timer;
 }
+
+// The process's PATH, and no browser named in the environment, for as long
+// as it lives: what the real desktop launcher finds then is in the folder alone.
+class OnlyOnPath {
+public:
+    explicit OnlyOnPath(const QString& folder) {
+        for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER"}) {
+            if (qEnvironmentVariableIsSet(name))
+                saved_.append({name, qgetenv(name)});
+            qunsetenv(name);
+        }
+        qputenv("PATH", QFile::encodeName(folder));
+    }
+    ~OnlyOnPath() {
+        for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER"})
+            qunsetenv(name);
+        for (const auto& [name, value] : saved_)
+            qputenv(name, value);
+    }
+    OnlyOnPath(const OnlyOnPath&) = delete;
+    OnlyOnPath& operator=(const OnlyOnPath&) = delete;
+
+private:
+    QList<std::pair<const char*, QByteArray>> saved_;
+};
 
 struct EntryRow {
     const char* name;
@@ -86,6 +124,10 @@ private slots:
     void entriesReportRequests();
     void onlyCityLabelsAnswerDoubleClick_data();
     void onlyCityLabelsAnswerDoubleClick();
+    void keysOnAFocusedRow_data();
+    void keysOnAFocusedRow();
+    void helpThatShowsNothingSaysSo_data();
+    void helpThatShowsNothingSaysSo();
     void captionOnMinimizeAndRestore_data();
     void captionOnMinimizeAndRestore();
     void captionFollowsStateNotEventsOldState_data();
@@ -263,8 +305,7 @@ void TstMainWindow::keysReportRequests() {
     QFETCH(int, targetSlot);
 
     Started f;
-    f.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QVERIFY(f.activate());
     f.state.targetSlot = 0; // start-up's recompute left it at 2
     QSignalSpy spy(&f.window(), request.constData());
     const auto closer = putAwayDialogWhenShown();
@@ -275,8 +316,7 @@ void TstMainWindow::keysReportRequests() {
 
 void TstMainWindow::f10OpensTheMenuBar() {
     Started f;
-    f.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QVERIFY(f.activate());
     QTest::keyClick(&f.window(), Qt::Key_F10);
     auto* file = f.window().findChild<QMenu*>(QStringLiteral("mnuM1"));
     QTRY_COMPARE(QApplication::activePopupWidget(), file);
@@ -332,6 +372,93 @@ void TstMainWindow::onlyCityLabelsAnswerDoubleClick() {
     QTest::mouseDClick(f.label(QTest::currentDataTag()), Qt::LeftButton);
     QCOMPARE(picks.size(), targetSlot ? 1 : 0);
     QCOMPARE(f.state.targetSlot, targetSlot);
+}
+
+void TstMainWindow::keysOnAFocusedRow_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("pressedHere"); // else only the key's release reaches the row
+    QTest::addColumn<int>("targetSlot");   // 0: the picker does not open
+
+    QTest::newRow("Enter on the first row") << "city1" << int(Qt::Key_Return) << 0 << true << 1;
+    QTest::newRow("keypad Enter on the second row")
+        << "city2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << 2;
+    QTest::newRow("space bar on the first row") << "city1" << int(Qt::Key_Space) << 0 << true << 1;
+    QTest::newRow("space bar on the second row") << "city2" << int(Qt::Key_Space) << 0 << true << 2;
+    QTest::newRow("Ctrl+Enter does nothing")
+        << "city1" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << 0;
+    QTest::newRow("a letter does nothing") << "city2" << int(Qt::Key_A) << 0 << true << 0;
+    // The Enter that chose a city in the picker comes up after the focus
+    // is back on a row: it must not open the picker again.
+    QTest::newRow("an Enter pressed elsewhere does nothing")
+        << "city1" << int(Qt::Key_Return) << 0 << false << 0;
+}
+
+// A focused row answers Enter and the space bar as it answers a double-click.
+void TstMainWindow::keysOnAFocusedRow() {
+    QFETCH(QString, row);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, pressedHere);
+    QFETCH(int, targetSlot);
+
+    Started f;
+    QVERIFY(f.activate());
+    QLabel* city = f.label(qPrintable(row));
+    city->setFocus(Qt::TabFocusReason);
+    QVERIFY(city->hasFocus());
+    f.state.targetSlot = 0;
+    QSignalSpy picks(&f.window(), &MainWindow::cityPickRequested);
+    const auto closer = putAwayDialogWhenShown();
+    if (pressedHere)
+        QTest::keyClick(city, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    else
+        QTest::keyRelease(city, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(picks.size(), targetSlot ? 1 : 0);
+    QCOMPARE(f.state.targetSlot, targetSlot);
+    QCOMPARE(f.zonari->picker() != nullptr, targetSlot != 0);
+}
+
+void TstMainWindow::helpThatShowsNothingSaysSo_data() {
+    QTest::addColumn<QByteArray>("opener"); // xdg-open's lines; empty for no xdg-open
+    QTest::newRow("xdg-open finds no program") << QByteArray("exit 3");
+    QTest::newRow("no xdg-open, no browser") << QByteArray();
+}
+
+// F1 on a desktop where nothing opens the help page: a message says so and
+// names the page, as text to copy.
+void TstMainWindow::helpThatShowsNothingSaysSo() {
+    QFETCH(QByteArray, opener);
+
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    if (!opener.isEmpty())
+        QVERIFY(!writeOpener(bin.path(), opener).isEmpty());
+    const OnlyOnPath path(bin.path());
+    const QString page = QDir::toNativeSeparators(findHelpPage(programFolder()));
+    QVERIFY(!page.isEmpty());
+
+    Started f({QStringLiteral("14:05:09")}, {}, systemHelpLauncher());
+    QVERIFY(f.activate());
+    QTest::keyClick(&f.window(), Qt::Key_F1);
+    QPointer<QMessageBox> message;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (message = f.window().findChild<QMessageBox*>(QStringLiteral("msgHelpNotShown"))) &&
+            message->isVisible(),
+        5000);
+    QCOMPARE(QApplication::activeModalWidget(), message.data());
+    QVERIFY2(message->text().endsWith(QStringLiteral("\n\n") + page), qPrintable(message->text()));
+    auto* text = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), message->text());
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->textInteractionFlags(),
+             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    message->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(message.isNull());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TstMainWindow::captionOnMinimizeAndRestore_data() {

@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include "layoutfaults.h"
+#include "tests/scaledruns.h"
 #include "textoverflow.h"
 
 #include <array>
@@ -117,6 +118,8 @@ struct MessageWatch {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int zoneCodeThen = 99;
     QString hourThen;
+    int pathLineWidth = 0; // the line naming the file, as drawn
+    int textWidth = 0;     // the width the box gives its text
     bool answered = false;
 
     void arm(SettingsDialog& dialog, const AppState& state, const RecordingDisplay& display) {
@@ -127,6 +130,9 @@ struct MessageWatch {
                 return;
             }
             text = box->text();
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            pathLineWidth = label->fontMetrics().horizontalAdvance(text.section(u'\n', 2, 2));
+            textWidth = label->contentsRect().width();
             icon = box->icon();
             zoneCodeThen = state.zoneCode;
             hourThen = display.rows[0].hour;
@@ -195,8 +201,12 @@ private slots:
     void enterPressesOkOnlyWhileItHasFocus();
     void okHasTheFocusAfterALateActivation();
     void markIsOnOkBeforeTheDialogIsActive();
+    void markIsWholeAtEveryScale_data();
+    void markIsWholeAtEveryScale();
 
     void failedSaveStillAppliesAndSaysWhy();
+    void longPathIsNamedByItsLastPart_data();
+    void longPathIsNamedByItsLastPart();
     void unwritableFileIsReportedWithTheSystemsReason();
 };
 
@@ -664,6 +674,17 @@ void TstSettingsDialog::markIsOnOkBeforeTheDialogIsActive() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
+void TstSettingsDialog::markIsWholeAtEveryScale_data() {
+    addScaleAndLocaleRows();
+}
+
+// At every scale a desktop offers, under every script, the mark stands on
+// whole pixels all round, though the controls then land on half ones.
+void TstSettingsDialog::markIsWholeAtEveryScale() {
+    runAtScaleAndLocale(
+        {QStringLiteral("focusIsMarked"), QStringLiteral("markIsOnOkBeforeTheDialogIsActive")});
+}
+
 void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     Session session;
     int saves = 0;
@@ -686,7 +707,10 @@ void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     QVERIFY(watch.answered);
     QCOMPARE(watch.icon, QMessageBox::Warning);
     QVERIFY2(watch.text.contains(QLatin1String("could not be saved")), qPrintable(watch.text));
-    QVERIFY2(watch.text.contains(QDir(session.folder.path()).absoluteFilePath("ZONARI.INI")),
+    // The path may be named by its end on a narrow screen, but always with
+    // the folder it is in.
+    const QString folder = QDir(session.folder.path()).dirName();
+    QVERIFY2(watch.text.contains(u'/' + folder + QLatin1String("/ZONARI.INI")),
              qPrintable(watch.text));
     QVERIFY2(watch.text.contains(QLatin1String("Permission denied")), qPrintable(watch.text));
     // The zone was in force, and both rows on it, while the message was up.
@@ -698,6 +722,39 @@ void TstSettingsDialog::failedSaveStillAppliesAndSaysWhy() {
     QCOMPARE(session.state.zoneCode, 2);
     QCOMPARE(session.state.zoneLine, QStringLiteral("Zone=2"));
     QCOMPARE(settingsFileBytes(), DefaultFile);
+}
+
+// A path has no place to wrap: a long one is named by its last part, and
+// the box stays as wide as for a short one.
+void TstSettingsDialog::longPathIsNamedByItsLastPart_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("short") << QStringLiteral("/home/kim");
+    QTest::newRow("3,000 bytes") << QStringLiteral("/p").repeated(1500);
+}
+
+void TstSettingsDialog::longPathIsNamedByItsLastPart() {
+    QFETCH(QString, folder);
+    Session session;
+    const QString file = folder + QStringLiteral("/last/ZONARI.INI");
+    const auto failingSave = [&file](const AppState&) {
+        return SaveResult{false, QStringLiteral("Permission denied"), file};
+    };
+    MessageWatch watch;
+    SettingsDialog dialog(session.state, session.engine, nullptr, failingSave);
+    QVERIFY(open(dialog));
+    watch.arm(dialog, session.state, session.display);
+    QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+    QVERIFY(watch.answered);
+    const QString shown = watch.text.section(u'\n', 2, 2);
+    QVERIFY2(shown.endsWith(u"/last/ZONARI.INI"), qPrintable(shown));
+    QVERIFY2(watch.pathLineWidth <= watch.textWidth,
+             qPrintable(QStringLiteral("%1 px of path in %2 px")
+                            .arg(watch.pathLineWidth)
+                            .arg(watch.textWidth)));
+    if (file.size() < 100)
+        QCOMPARE(shown, QStringLiteral("File: ") + file);
+    else
+        QVERIFY2(shown.startsWith(u"File: \u2026"), qPrintable(shown));
 }
 
 void TstSettingsDialog::unwritableFileIsReportedWithTheSystemsReason() {

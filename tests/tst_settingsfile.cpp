@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "settings/settingsfile.h"
+#include "settings/settingsparse.h"
 #include "settingsfixture.h"
 
 #include <QDir>
@@ -16,12 +17,14 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -55,10 +58,40 @@ Fields fieldsOf(const AppState& state) {
             state.defaultCity2};
 }
 
+// Another start in the same folder, which leaves this Zonari's record of
+// what it found alone.
 Fields readFields() {
+    const SettingsFileFound running = settingsFileFound();
     AppState state;
     ReadSettings(state);
+    settingsFileFound() = running;
     return fieldsOf(state);
+}
+
+// A Zonari of its own in this process: its state, and its record of what it
+// found, put in place for each of its start-up and saves.
+struct Instance {
+    AppState state;
+    SettingsFileFound found;
+
+    void start() {
+        ReadSettings(state);
+        found = settingsFileFound();
+    }
+    SaveResult save() {
+        settingsFileFound() = found;
+        const SaveResult result = WriteSettings(state);
+        found = settingsFileFound();
+        return result;
+    }
+};
+
+// Start-up, then OK with zone 1 chosen.
+SaveResult startAndChooseZone1() {
+    AppState state;
+    ReadSettings(state);
+    state.zoneLine = "Zone=1";
+    return WriteSettings(state);
 }
 
 QByteArray contents(const QString& name = SettingsFileName) {
@@ -145,14 +178,56 @@ QStringList entriesOf(const QString& folder) {
     return names;
 }
 
+// What another Zonari does to the file, through another of its names, while
+// this one starts or saves.
+enum class Holder {
+    SavesAWhile, // locks it, writes half, waits, writes it whole, unlocks
+    KeepsLocked, // locks it, writes half, and never lets go
+};
+
 enum class Shared {
     OtherUsersFileInGroupFolder, // saved by nobody, in the file's group
     UsersSetIdFileByRoot,
+    OwnSetIdFile,
     HardLinked,
     HardLinkedTooLong,
     OtherUsersFileInStickyFolder,
     LinkToFileInReadOnlyFolder,
 };
+
+// What the file holds after a save that met faults.
+enum class Left { Old, New, NewThenOldTail, Mixed };
+
+// A file's access control list as the system stores it (the attribute
+// system.posix_acl_access): user::rw-, user:OtherUser:rw-, group::---,
+// mask::rw-, other::---, which leaves the file mode 0660.
+QByteArray accessList() {
+    QByteArray bytes;
+    const auto add32 = [&bytes](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(char((value >> shift) & 0xFF));
+    };
+    const auto entry = [&](quint16 tag, quint16 permissions, quint32 id) {
+        bytes.append(char(tag & 0xFF)).append(char(tag >> 8));
+        bytes.append(char(permissions & 0xFF)).append(char(permissions >> 8));
+        add32(id);
+    };
+    constexpr quint32 NoId = 0xFFFFFFFF;
+    add32(2); // the format's version
+    entry(0x01, 6, NoId);
+    entry(0x02, 6, OtherUser);
+    entry(0x04, 0, NoId);
+    entry(0x10, 6, NoId);
+    entry(0x20, 0, NoId);
+    return bytes;
+}
+
+// An extended attribute's value, or null where the file has none.
+QByteArray attribute(const char* file, const char* name) {
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(file, name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray() : value.left(size);
+}
 
 SaveStep killAt = SaveStep::TemporaryMade;
 
@@ -167,6 +242,9 @@ Q_DECLARE_METATYPE(Fields)
 Q_DECLARE_METATYPE(Special)
 Q_DECLARE_METATYPE(Shared)
 Q_DECLARE_METATYPE(SaveStep)
+Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(DiskFaults)
+Q_DECLARE_METATYPE(Left)
 
 class TstSettingsFile : public QObject {
     Q_OBJECT
@@ -182,6 +260,7 @@ private slots:
     void readSettings_data();
     void readSettings();
     void defaultFileIsExact();
+    void repairLeavesAFileMadeGoodMeanwhile();
     void writeSettingsLayout();
     void writeSettingsQuotesOnlyWhenNeeded_data();
     void writeSettingsQuotesOnlyWhenNeeded();
@@ -193,19 +272,30 @@ private slots:
     void linkToOtherFileIsNeverWritten();
     void unreadFileIsNeverWrittenOver();
     void tooLongFileIsNeverWrittenOver();
+    void saveTooLongToReadBackIsRefused();
     void permissions_data();
     void permissions();
     void injectedWriteFailureKeepsOldFile();
+    void inPlaceFaultsTellWhatTheFileHolds_data();
+    void inPlaceFaultsTellWhatTheFileHolds();
     void fileSizeLimitKeepsOldFile_data();
     void fileSizeLimitKeepsOldFile();
     void saveKeepsOwnerGroupModeAndLinks_data();
     void saveKeepsOwnerGroupModeAndLinks();
+    void saveKeepsAttributesAndAccessList_data();
+    void saveKeepsAttributesAndAccessList();
+    void hardLinkedInOverlayLowerLayer();
     void crashLeavesOldOrNewFile_data();
     void crashLeavesOldOrNewFile();
-    void ownFilesLikeTemporariesStay();
+    void filesLikeTemporariesStay_data();
+    void filesLikeTemporariesStay();
     void swappedFolderNeverRedirectsSave_data();
     void swappedFolderNeverRedirectsSave();
     void linkedFileSavedByAnotherInstance();
+    void anotherSaveHoldsTheFile_data();
+    void anotherSaveHoldsTheFile();
+    void twoSaversNeverTear_data();
+    void twoSaversNeverTear();
     void linkStillLeadingToTheFileIsSaved();
     void longPathNamedByLastPart();
     void longTargetNameSaves();
@@ -227,12 +317,13 @@ void TstSettingsFile::init() {
     folder_ = std::make_unique<CaseFolder>();
     QVERIFY(folder_->ok());
     allowed_ = {SettingsFileName};
+    forgetSettingsFile();
     ::alarm(WatchdogSeconds);
 }
 
 void TstSettingsFile::cleanup() {
     ::alarm(0);
-    setSettingsWriter(nullptr);
+    setSettingsIo(nullptr);
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;
@@ -439,6 +530,18 @@ void TstSettingsFile::readSettings_data() {
     untouched("last city cut off by the whole read",
               lines({QByteArray(MaxSettingsFileBytes - 100, 'x'), "Zone=-9", "24h", "",
                      "[Default Cities]", "Tokyo", QByteArray(200, 'y')}));
+    // A bound inside a character of a long zone line or city: the part read
+    // is judged by its whole characters, as UTF-8 like the rest of the line.
+    const QByteArray ji = "\xE6\x99\x82"; // 時
+    const QByteArray longZone = "Zone=" + ji.repeated(3000);
+    const qsizetype zoneCut = 5 + 1500 * 3 + 1;
+    untouched("bound inside a character of the zone line",
+              lines({QByteArray(MaxSettingsFileBytes - zoneCut - 2, 'x'), longZone, "12h", "",
+                     "[Default Cities]", "Tokyo", "Cairo"}));
+    const qsizetype cityCut = 36 + 1500 * 3 + 2; // from line 1's end: lines 2 to 5, then the city
+    untouched("bound inside a character of a city",
+              lines({QByteArray(MaxSettingsFileBytes - cityCut, 'x'), "Zone=-9", "24h", "",
+                     "[Default Cities]", ji.repeated(3000), "Cairo"}));
     // The bound at each place from the end of line 1's text (before its CR) to
     // past line 2: the zone line may be cut before it shows "Zone=", so no cut
     // file is ever taken for a damaged one. In UTF-16 each step is one unit. A
@@ -469,9 +572,9 @@ void TstSettingsFile::readSettings_data() {
     repair("bad zone line before the end of the whole read",
            lines({"[General Settings]", "zone=-9", "24h", QByteArray(5 << 20, ' '),
                   "[Default Cities]", "Tokyo", "Cairo"}));
-    repair("city longer than an item cut off by the whole read",
-           lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
-                  QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
+    untouched("city cut off by the whole read",
+              lines({"[General Settings]", "Zone=-9", "24h", "", "[Default Cities]",
+                     QByteArray(MaxSettingsFileBytes, 'x'), "Cairo"}));
     keep("truncated UTF-8 sequence", fileWith("Zone=1", "Oslo\xC3", "Rome"),
          {1, "Zone=1", "12h", u"Oslo\u00C3"_s, "Rome"});
     keep("overlong UTF-8 form", fileWith("Zone=1", "a\xC0\xAF", "Rome"),
@@ -483,8 +586,16 @@ void TstSettingsFile::readSettings_data() {
     keep("4096 two-byte characters",
          fileWith("Zone=0", QByteArray("\xC3\xA9").repeated(4096), "Rome"),
          {0, "Zone=0", "12h", QString(4096, QChar(0xE9)), "Rome"});
-    repair("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"));
-    repair("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"));
+    // No item's length makes a file damaged: the read's own bound is the limit.
+    keep("4097-character city", fileWith("Zone=0", QByteArray(4097, 'x'), "Rome"),
+         {0, "Zone=0", "12h", QString(4097, u'x'), "Rome"});
+    keep("4097 Windows-1252 characters", fileWith("Zone=0", QByteArray(4097, '\xE9'), "Rome"),
+         {0, "Zone=0", "12h", QString(4097, QChar(0xE9)), "Rome"});
+    keep("zone line followed by 5,000 blanks",
+         fileWith("Zone=1" + QByteArray(5000, ' '), "Tokyo", "Cairo"),
+         {0, "Zone=1" + QString(5000, u' '), "12h", "Tokyo", "Cairo"});
+    keep("city of three megabytes", fileWith("Zone=1", "Tokyo", QByteArray(3 << 20, 'c')),
+         {1, "Zone=1", "12h", "Tokyo", QString(3 << 20, u'c')});
     repair("one line of a megabyte", QByteArray(1 << 20, 'x'));
     repair("NUL bytes only", QByteArray(64, '\0'));
     QByteArray everyByte;
@@ -509,6 +620,15 @@ void TstSettingsFile::defaultFileIsExact() {
     QVERIFY(WriteDefaultSettings());
     QCOMPARE(contents().size(), 76);
     QCOMPARE(contents(), DefaultFile);
+}
+
+// The repair replaces only a file that is damaged when it comes to write:
+// another Zonari may have saved good settings since start-up read the file.
+void TstSettingsFile::repairLeavesAFileMadeGoodMeanwhile() {
+    const QByteArray good = fileWith("Zone=1", "Tokyo", "Cairo", "12h", " ");
+    QVERIFY(put(good));
+    QVERIFY(WriteDefaultSettings());
+    QCOMPARE(contents(), good);
 }
 
 void TstSettingsFile::writeSettingsLayout() {
@@ -685,6 +805,10 @@ void TstSettingsFile::linkToOtherFileIsNeverWritten_data() {
     QTest::newRow("empty file") << QByteArray("") << QByteArray();
     QTest::newRow("good settings, then turned to notes")
         << fileWith("Zone=1", "Tokyo", "Cairo") << QByteArray("notes\r\n");
+    // Another Zonari's settings beside the ones read, in the same folder: a
+    // file of its own, never taken for this one's.
+    QTest::newRow("good settings, then turned to another Zonari's file beside them")
+        << fileWith("Zone=1", "Tokyo", "Cairo") << fileWith("Zone=-5", "Lima", "Oslo", "12h", " ");
     // The same path text, another file behind it: what a link turned while
     // start-up was reading leaves too.
     QTest::newRow("good settings, then notes put in their place")
@@ -775,6 +899,22 @@ void TstSettingsFile::tooLongFileIsNeverWrittenOver() {
     QVERIFY(contents() == own);
 }
 
+// A city of Windows-1252 accents doubles in UTF-8: a save that would pass
+// the read's bound is refused, and the file read at start-up stays.
+void TstSettingsFile::saveTooLongToReadBackIsRefused() {
+    const QByteArray own = fileWith("Zone=1", QByteArray(3 << 20, '\xE9'), "Cairo");
+    QVERIFY(put(own));
+    const Fields read = readFields();
+    QCOMPARE(read.defaultCity1.size(), 3 << 20);
+    AppState state;
+    ReadSettings(state);
+    const SaveResult saved = WriteSettings(state);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.error.contains("4 MiB"), qPrintable(saved.error));
+    QVERIFY(contents() == own);
+    QCOMPARE(readFields(), read);
+}
+
 void TstSettingsFile::permissions_data() {
     QTest::addColumn<QByteArray>("before"); // null: no file
     QTest::addColumn<int>("fileMode");
@@ -847,10 +987,7 @@ void TstSettingsFile::permissions() {
 void TstSettingsFile::injectedWriteFailureKeepsOldFile() {
     const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
     QVERIFY(put(old));
-    setSettingsWriter([](int fd, const QByteArray& bytes) {
-        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), bytes.size() / 2);
-        return QStringLiteral("No space left on device");
-    });
+    setSettingsIo(&FullDiskIo);
     AppState state;
     state.zoneLine = "Zone=1";
     const SaveResult saved = WriteSettings(state);
@@ -865,39 +1002,126 @@ void TstSettingsFile::injectedWriteFailureKeepsOldFile() {
     QCOMPARE(contents(), damaged);
 }
 
-// A real failing write, which also works as root: a file-size limit makes the
-// system refuse the bytes as a full disk would. The limit lies past the first
-// bytes old and new settings share, so a write in place (the hard-linked
-// file) takes some of the new bytes before it stops short.
+// A save in place (a hard-linked file) under disk faults: a write that stops
+// short is carried on; one that fails part way is undone; and whatever the
+// fault, the reason says what the file holds now, never that nothing changed
+// when something did.
+void TstSettingsFile::inPlaceFaultsTellWhatTheFileHolds_data() {
+    QTest::addColumn<DiskFaults>("diskFaults");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<Left>("left");
+    QTest::addColumn<QString>("told"); // in the reason, when not saved
+    const QString failure = qt_error_string(EIO);
+    QTest::newRow("short writes carried on") << DiskFaults{7} << true << Left::New << QString();
+    QTest::newRow("first write fails: nothing changed")
+        << DiskFaults{0, 0, true} << false << Left::Old << failure;
+    QTest::newRow("write fails part way: old text put back")
+        << DiskFaults{30, 1} << false << Left::Old
+        << failure + "; ZONARI.INI was put back as it was";
+    QTest::newRow("write fails part way, and so does putting back")
+        << DiskFaults{30, 1, true} << false << Left::Mixed
+        << "may now hold part of the new settings over the old ones";
+    QTest::newRow("cut fails") << DiskFaults{0, -1, false, true} << false << Left::NewThenOldTail
+                               << "it holds the new settings, followed by the end of the old";
+    QTest::newRow("flush fails") << DiskFaults{0, -1, false, false, true} << false << Left::New
+                                 << "holds the new settings now, but the system could not confirm";
+}
+
+void TstSettingsFile::inPlaceFaultsTellWhatTheFileHolds() {
+    QFETCH(DiskFaults, diskFaults);
+    QFETCH(bool, saved);
+    QFETCH(Left, left);
+    QFETCH(QString, told);
+    const QByteArray old = fileWith("Zone=2", QByteArray(200, 't'), QByteArray(200, 'c'));
+    const QByteArray saving = fileWith("Zone=1", "Rome", "Oslo", "12h", " ");
+    QVERIFY(put(old));
+    QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+    allowed_ << "other.ini";
+    AppState state;
+    ReadSettings(state);
+    state.zoneLine = "Zone=1";
+    state.defaultCity1 = "Rome";
+    state.defaultCity2 = "Oslo";
+    faults = diskFaults;
+    setSettingsIo(&FaultyIo);
+    const SaveResult result = WriteSettings(state);
+    setSettingsIo(nullptr);
+    QCOMPARE(result.ok, saved);
+    QVERIFY2(result.error.contains(told), qPrintable(result.error));
+    const QByteArray now = contents();
+    switch (left) {
+    case Left::Old:
+        QCOMPARE(now, old);
+        break;
+    case Left::New:
+        QCOMPARE(now, saving);
+        break;
+    case Left::NewThenOldTail:
+        QCOMPARE(now.left(saving.size()), saving);
+        QCOMPARE(now.size(), old.size());
+        QCOMPARE(readFields(), (Fields{1, "Zone=1", "12h", "Rome", "Oslo"}));
+        break;
+    case Left::Mixed:
+        QVERIFY(now != old && now != saving);
+        break;
+    }
+    QCOMPARE(contents("other.ini"), now);
+}
+
+// A file-size limit below the new file's length is met with the not-saved
+// message before anything is written, never by the signal that ends a
+// process writing past it: at OK, by rename or in place, and at start-up's
+// repair. The limit lies past the first bytes old and new settings share.
 void TstSettingsFile::fileSizeLimitKeepsOldFile_data() {
+    QTest::addColumn<QByteArray>("old");
     QTest::addColumn<bool>("hardLinked");
-    QTest::newRow("by rename") << false;
-    QTest::newRow("in place, hard-linked") << true;
+    QTest::addColumn<bool>("repair"); // start-up's repair rather than OK
+    const QByteArray good = fileWith("Zone=2", "Tokyo", "Cairo");
+    QTest::newRow("by rename") << good << false << false;
+    QTest::newRow("in place, hard-linked") << good << true << false;
+    QTest::newRow("repair at start-up") << fileWith("zone=2", "Tokyo", "Cairo") << false << true;
 }
 
 void TstSettingsFile::fileSizeLimitKeepsOldFile() {
+    QFETCH(QByteArray, old);
     QFETCH(bool, hardLinked);
-    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QFETCH(bool, repair);
     QVERIFY(put(old));
     if (hardLinked) {
         QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
         allowed_ << "other.ini";
     }
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 32;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    AppState state;
-    state.zoneLine = "Zone=1";
-    state.defaultCity1 = "Rome";
-    const SaveResult result = WriteSettings(state);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    // In a process of its own, as the limit and the signal's default action
+    // would be for Zonari.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(WatchdogSeconds);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        limit.rlim_cur = 32;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        AppState state;
+        if (repair) {
+            ReadSettings(state);
+            ::_exit(fieldsOf(state) == Defaults ? 0 : 3);
+        }
+        state.zoneLine = "Zone=1";
+        state.defaultCity1 = "Rome";
+        const SaveResult result = WriteSettings(state);
+        ::_exit(!result.ok && result.error.contains(u"file-size limit of 32 bytes") ? 0 : 4);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status),
+             qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(contents(), old);
+    if (hardLinked)
+        QCOMPARE(contents("other.ini"), old);
 }
 
 // A save keeps the file as the user set it up: its owner, group and mode,
@@ -911,6 +1135,8 @@ void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks_data() {
         << Shared::OtherUsersFileInGroupFolder << true << true;
     QTest::newRow("a user's set-id file saved by root")
         << Shared::UsersSetIdFileByRoot << true << false;
+    QTest::newRow("a user's set-id file saved by that user")
+        << Shared::OwnSetIdFile << true << false;
     QTest::newRow("hard-linked file") << Shared::HardLinked << true << true;
     QTest::newRow("hard-linked file, settings longer than a page")
         << Shared::HardLinkedTooLong << false << true;
@@ -947,6 +1173,12 @@ void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
         QVERIFY(handOver(SettingsFileName));
         QCOMPARE(::chmod(SettingsFileName, 06755), 0);
         asRoot = true;
+        break;
+    case Shared::OwnSetIdFile:
+        QVERIFY(put(old));
+        QVERIFY(handOver(SettingsFileName));
+        QVERIFY(handOver("."));
+        QCOMPARE(::chmod(SettingsFileName, 06755), 0);
         break;
     case Shared::HardLinked:
     case Shared::HardLinkedTooLong:
@@ -1007,6 +1239,74 @@ void TstSettingsFile::saveKeepsOwnerGroupModeAndLinks() {
     QCOMPARE(entriesOf("store").filter("zonari"), QStringList());
 }
 
+// A save keeps what the user set on the file beyond its mode: extended
+// attributes, and an access control list, which gives other users access
+// the mode cannot show.
+void TstSettingsFile::saveKeepsAttributesAndAccessList_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("an extended attribute") << QByteArray("user.note") << QByteArray("home copy");
+    QTest::newRow("an access control list")
+        << QByteArray("system.posix_acl_access") << accessList();
+}
+
+void TstSettingsFile::saveKeepsAttributesAndAccessList() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
+    if (::setxattr(SettingsFileName, name.constData(), value.constData(), size_t(value.size()),
+                   0) != 0) {
+        QVERIFY2(errno == ENOTSUP || errno == EOPNOTSUPP, std::strerror(errno));
+        QSKIP("the test folder's file system keeps no such attribute");
+    }
+    const Kept before = keptOf(SettingsFileName);
+    const SaveResult result = startAndChooseZone1();
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(readFields().zoneLine, "Zone=1");
+    QCOMPARE(attribute(SettingsFileName, name.constData()), value);
+    QCOMPARE(keptOf(SettingsFileName).mode, before.mode);
+}
+
+// An overlay file system gives a file of its lower layer a copy of its own
+// when it is opened for writing, so a hard-linked one would lose its other
+// names' sharing: OK writes neither, each time, and says why.
+void TstSettingsFile::hardLinkedInOverlayLowerLayer() {
+    allowed_ << "lower"
+             << "upper"
+             << "work"
+             << "merged";
+    for (const char* folder : {"lower", "upper", "work", "merged"})
+        QVERIFY(QDir().mkdir(folder));
+    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(old, "lower/ZONARI.INI"));
+    QCOMPARE(::link("lower/ZONARI.INI", "lower/other.ini"), 0);
+    const QByteArray options =
+        "lowerdir=" + QFile::encodeName(QDir::current().absoluteFilePath("lower")) +
+        ",upperdir=" + QFile::encodeName(QDir::current().absoluteFilePath("upper")) +
+        ",workdir=" + QFile::encodeName(QDir::current().absoluteFilePath("work"));
+    if (::mount("overlay", "merged", "overlay", 0, options.constData()) != 0)
+        QSKIP(qPrintable(u"cannot mount an overlay file system here (%1): it needs root"_s.arg(
+            QString::fromLocal8Bit(std::strerror(errno)))));
+    QVERIFY(QDir::setCurrent("merged"));
+    AppState state;
+    ReadSettings(state);
+    QCOMPARE(state.zoneLine, "Zone=2");
+    QStringList reasons;
+    for (const char* zoneLine : {"Zone=1", "Zone=-5"}) {
+        state.zoneLine = QLatin1String(zoneLine);
+        const SaveResult result = WriteSettings(state);
+        reasons << (result.ok ? u"saved"_s : result.error);
+    }
+    const QByteArray now = contents();
+    const QByteArray other = contents("other.ini");
+    QVERIFY(QDir::setCurrent(".."));
+    QCOMPARE(::umount2("merged", MNT_DETACH), 0);
+    QCOMPARE(now, old);
+    QCOMPARE(other, old);
+    for (const QString& reason : reasons)
+        QVERIFY2(reason.contains("overlay file system"), qPrintable(reason));
+}
+
 // A save killed at any point leaves the old settings or the new ones whole,
 // and nothing else beside them: by rename (the user's own file) and in place
 // (a hard-linked one, whose longer old text outlasts the write until the cut).
@@ -1020,9 +1320,9 @@ void TstSettingsFile::crashLeavesOldOrNewFile_data() {
         QTest::newRow(name) << step << hardLinked << viaWriter;
     };
     row("temporary made", SaveStep::TemporaryMade, false);
-    row("owner and mode set", SaveStep::OwnerAndModeSet, false);
     row("half written", SaveStep::Written, false, true);
     row("written", SaveStep::Written, false);
+    row("owner, mode and attributes set", SaveStep::OwnerAndModeSet, false);
     row("synced, before the temporary is named", SaveStep::Synced, false);
     row("named, before the rename", SaveStep::Named, false);
     row("renamed", SaveStep::Renamed, false);
@@ -1050,11 +1350,14 @@ void TstSettingsFile::crashLeavesOldOrNewFile() {
         ReadSettings(state);
         state.zoneLine = "Zone=1";
         if (viaWriter) {
-            setSettingsWriter([](int fd, const QByteArray& bytes) {
-                [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), 20);
-                ::raise(SIGKILL);
-                return QString();
-            });
+            static constexpr SettingsIo KilledHalfWay = {
+                [](int fd, const void* bytes, size_t, off_t at) {
+                    [[maybe_unused]] const ssize_t n = ::pwrite(fd, bytes, 20, at);
+                    ::raise(SIGKILL);
+                    return ssize_t(-1);
+                },
+                &::ftruncate, &::fsync};
+            setSettingsIo(&KilledHalfWay);
         } else {
             setSaveStepHook(&killHere);
         }
@@ -1081,34 +1384,84 @@ void TstSettingsFile::crashLeavesOldOrNewFile() {
     }
     QCOMPARE(left, names);
 
+    // A later save leaves a leftover alone: it cannot know it for one.
     AppState state;
     ReadSettings(state);
     state.zoneLine = "Zone=-5";
     QVERIFY(WriteSettings(state).ok);
-    QCOMPARE(entriesOf("."), names);
+    left = entriesOf(".");
+    if (step == SaveStep::Named) {
+        QCOMPARE(left.size(), names.size() + 1);
+        QCOMPARE(::unlink(qPrintable(left.takeFirst())), 0);
+    }
+    QCOMPARE(left, names);
 }
 
-// What only looks like a leftover temporary is the user's own and stays:
-// another text under such a name, and one a running save still holds.
-void TstSettingsFile::ownFilesLikeTemporariesStay() {
+// A file under a name like the temporary's is never removed by a save:
+// notes, a copy of the settings another program holds open, and one that
+// shares its content with another folder's settings file.
+void TstSettingsFile::filesLikeTemporariesStay_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("linked"); // a second name, in a folder of its own
+    const QByteArray saved =
+        "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n";
+    QTest::newRow("notes") << QByteArray("my notes\r\n") << false << false;
+    QTest::newRow("saved settings held open by another program") << saved << true << false;
+    QTest::newRow("saved settings with a second name") << saved << false << true;
+    QTest::newRow("the default file, alone") << DefaultFile << false << false;
+}
+
+void TstSettingsFile::filesLikeTemporariesStay() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, held);
+    QFETCH(bool, linked);
+    const QString name = linked ? ".zonari-2names" : ".zonari-backup";
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo")));
-    const QByteArray notes = "my notes\r\n";
-    QVERIFY(put(notes, ".zonari-abc123"));
-    QVERIFY(
-        put("[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\nTokyo\r\nCairo\r\n",
-            ".zonari-Held00"));
-    allowed_ << ".zonari-abc123"
-             << ".zonari-Held00";
-    const int held = ::open(".zonari-Held00", O_RDONLY | O_CLOEXEC);
-    QVERIFY(held >= 0);
-    QCOMPARE(::flock(held, LOCK_EX), 0);
+    QVERIFY(put(bytes, name));
+    allowed_ << name;
+    if (linked) {
+        QCOMPARE(::mkdir("other", 0700), 0);
+        QCOMPARE(::link(".zonari-2names", "other/ZONARI.INI"), 0);
+        allowed_ << "other";
+    }
+    int holder[2] = {-1, -1};
+    pid_t child = -1;
+    if (held) {
+        QCOMPARE(::pipe(holder), 0);
+        child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(WatchdogSeconds); // should the test stop before it ends this
+            const int open = ::open(".zonari-backup", O_RDONLY | O_CLOEXEC);
+            char ready = open >= 0 ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(holder[1], &ready, 1);
+            for (;;)
+                ::pause(); // holding it until ended
+        }
+        char ready = 0;
+        QCOMPARE(::read(holder[0], &ready, 1), 1);
+        QCOMPARE(ready, 'y');
+    }
     AppState state;
     ReadSettings(state);
+    state.zoneLine = "Zone=-5";
     const SaveResult result = WriteSettings(state);
-    ::close(held);
-    QVERIFY(result.ok);
-    QCOMPARE(contents(".zonari-abc123"), notes);
-    QCOMPARE(entriesOf("."), QStringList({".zonari-Held00", ".zonari-abc123", SettingsFileName}));
+    if (held) {
+        ::close(holder[0]);
+        ::close(holder[1]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+    }
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(contents(name), bytes);
+    QCOMPARE(keptOf(qPrintable(name)).links, nlink_t(linked ? 2 : 1));
+    QCOMPARE(readFields().zoneLine, "Zone=-5");
+    if (linked) {
+        QCOMPARE(::unlink("other/ZONARI.INI"), 0);
+        QCOMPARE(::rmdir("other"), 0);
+    }
 }
 
 // ZONARI.INI links to d/zonari while another user swaps d, in a folder they
@@ -1179,18 +1532,174 @@ void TstSettingsFile::linkedFileSavedByAnotherInstance() {
     QVERIFY(QDir().mkdir("store"));
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), "store/real.ini"));
     QCOMPARE(::symlink("store/real.ini", SettingsFileName), 0);
-    AppState first;
-    AppState second;
-    ReadSettings(first);
-    ReadSettings(second);
+    Instance first;
+    Instance second;
+    first.start();
+    second.start();
     for (const char* zoneLine : {"Zone=1", "Zone=-5", "Zone=0"}) {
-        for (AppState* state : {&first, &second}) {
-            state->zoneLine = QLatin1String(zoneLine);
-            const SaveResult result = WriteSettings(*state);
+        for (Instance* instance : {&first, &second}) {
+            instance->state.zoneLine = QLatin1String(zoneLine);
+            const SaveResult result = instance->save();
             QVERIFY2(result.ok, qPrintable(result.error));
             QCOMPARE(readFields().zoneLine, QLatin1String(zoneLine));
         }
     }
+}
+
+// Another Zonari saving the file, under its lock, through another of its
+// names: this one's save waits and comes after it, never into the middle of
+// it, and start-up waits to judge the file whole; a file kept locked for
+// longer than any save takes is left as it is, and OK says why.
+void TstSettingsFile::anotherSaveHoldsTheFile_data() {
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<bool>("startUp"); // else a save from settings read before
+    QTest::newRow("save waits for another save to end") << Holder::SavesAWhile << false;
+    QTest::newRow("start-up waits for another save to end") << Holder::SavesAWhile << true;
+    QTest::newRow("save gives up on a file kept locked") << Holder::KeepsLocked << false;
+    QTest::newRow("start-up leaves a file kept locked alone") << Holder::KeepsLocked << true;
+}
+
+void TstSettingsFile::anotherSaveHoldsTheFile() {
+    QFETCH(Holder, holder);
+    QFETCH(bool, startUp);
+    const QByteArray old = fileWith("Zone=2", "Tokyo", "Cairo");
+    const QByteArray theirs = fileWith("Zone=-5", "Lima", "Oslo", "12h", " ");
+    QVERIFY(put(old));
+    QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+    allowed_ << "other.ini";
+    AppState state;
+    if (!startUp)
+        ReadSettings(state);
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const int fd = ::open("other.ini", O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::ftruncate(fd, 0) != 0 ||
+            ::write(fd, theirs.constData(), 30) != 30 || ::write(ready[1], "x", 1) != 1)
+            ::_exit(1);
+        if (holder == Holder::KeepsLocked)
+            ::pause();
+        ::usleep(300'000);
+        ::_exit(::pwrite(fd, theirs.constData(), size_t(theirs.size()), 0) == theirs.size() ? 0
+                                                                                            : 1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    SaveResult result;
+    if (startUp) {
+        ReadSettings(state);
+    } else {
+        state.zoneLine = "Zone=1";
+        result = WriteSettings(state);
+    }
+    if (holder == Holder::KeepsLocked)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    const QByteArray half = theirs.left(30);
+    if (holder == Holder::KeepsLocked) {
+        QCOMPARE(contents(), half);
+        if (startUp) {
+            QCOMPARE(fieldsOf(state), Defaults);
+            result = WriteSettings(state);
+            QCOMPARE(contents(), half);
+        }
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("locked for more than 2 seconds"), qPrintable(result.error));
+    } else if (startUp) {
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(contents(), theirs);
+        QCOMPARE(fieldsOf(state), (Fields{-5, "Zone=-5", "12h", "Lima", "Oslo"}));
+    } else {
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(contents(), fileWith("Zone=1", "Tokyo", "Cairo", "12h", " "));
+    }
+    QCOMPARE(contents("other.ini"), contents());
+}
+
+// Two Zonaris saving one file over and over, in place (a hard-linked file) or
+// by rename, while a third starts again and again: every start reads one
+// whole file of the two (or the first), never replaces it, and every save is
+// done. ZONARI_SAVES_EACH sets how many saves each makes, for a longer run.
+void TstSettingsFile::twoSaversNeverTear_data() {
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("in place") << true;
+    QTest::newRow("by rename") << false;
+}
+
+void TstSettingsFile::twoSaversNeverTear() {
+    QFETCH(bool, hardLinked);
+    const int savesEach = qEnvironmentVariableIntValue("ZONARI_SAVES_EACH") > 0
+                              ? qEnvironmentVariableIntValue("ZONARI_SAVES_EACH")
+                              : 300;
+    ::alarm(WatchdogSeconds + unsigned(savesEach / 20));
+    const QByteArray first = fileWith("Zone=2", "Tokyo", "Cairo");
+    QVERIFY(put(first));
+    if (hardLinked) {
+        QCOMPARE(::link(SettingsFileName, "other.ini"), 0);
+        allowed_ << "other.ini";
+    }
+    // Of different lengths, so that a save in place cuts the file each time.
+    const QList<Fields> saved = {
+        {1, "Zone=1", "12h", QString(900, u'a'), QString(900, u'b')},
+        {-5, "Zone=-5", "12h", "Lima", "Oslo"},
+    };
+    std::vector<pid_t> savers;
+    for (const Fields& fields : saved) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            AppState state;
+            ReadSettings(state);
+            state.zoneLine = fields.zoneLine;
+            state.defaultCity1 = fields.defaultCity1;
+            state.defaultCity2 = fields.defaultCity2;
+            int failures = 0;
+            for (int round = 0; round < savesEach; ++round)
+                failures += !WriteSettings(state).ok;
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        savers.push_back(child);
+    }
+    // What start-up sees, and the file's bytes under the lock start-up reads
+    // under: each a whole file of the two savers' (or the first).
+    const Fields startFields{2, "Zone=2", "12h", "Tokyo", "Cairo"};
+    QByteArrayList wholeFiles = {first};
+    for (const Fields& fields : saved)
+        wholeFiles << fileWith(fields.zoneLine.toUtf8(), fields.defaultCity1.toUtf8(),
+                               fields.defaultCity2.toUtf8(), "12h", " ");
+    int reads = 0;
+    int notWhole = 0;
+    int status = 0;
+    int saversDone = 0;
+    for (int round = 0; saversDone < 2; ++round) {
+        const Fields fields = readFields();
+        ++reads;
+        notWhole += !saved.contains(fields) && fields != startFields;
+        QFile file(SettingsFileName);
+        if (file.open(QIODevice::ReadOnly) && ::flock(file.handle(), LOCK_SH) == 0) {
+            ++reads;
+            notWhole += !wholeFiles.contains(file.readAll());
+        }
+        for (pid_t& saver : savers) {
+            if (saver > 0 && ::waitpid(saver, &status, WNOHANG) == saver) {
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save failed");
+                saver = 0;
+                ++saversDone;
+            }
+        }
+    }
+    qInfo("%d saves by each of two savers; %d reads, %d of them not one whole file", savesEach,
+          reads, notWhole);
+    QCOMPARE(notWhole, 0);
+    QVERIFY(wholeFiles.contains(contents()));
+    if (hardLinked)
+        QCOMPARE(contents("other.ini"), contents());
 }
 
 // A relative link still leads to the very file after the working folder was
@@ -1212,7 +1721,7 @@ void TstSettingsFile::linkStillLeadingToTheFileIsSaved() {
 }
 
 // In a working folder whose path is longer than the system can give whole,
-// a refusal still names the file a link leads to, by its last part.
+// a refusal names the file, and the file a link leads to, by their last parts.
 void TstSettingsFile::longPathNamedByLastPart() {
     allowed_ << "deep";
     const QByteArray part(200, 'p');
@@ -1240,6 +1749,7 @@ void TstSettingsFile::longPathNamedByLastPart() {
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(u"symbolic link to \u2026/notes.txt, which"_s),
              qPrintable(result.error));
+    QCOMPARE(result.file, u"\u2026/"_s + QString::fromLatin1(part) + u"/ZONARI.INI"_s);
 }
 
 // The temporary's name fits the system's name limit whatever the target is called.
@@ -1248,10 +1758,7 @@ void TstSettingsFile::longTargetNameSaves() {
     allowed_ << QString::fromLatin1(name);
     QVERIFY(put(fileWith("Zone=2", "Tokyo", "Cairo"), QString::fromLatin1(name)));
     QCOMPARE(::symlink(name.constData(), SettingsFileName), 0);
-    AppState state;
-    ReadSettings(state);
-    state.zoneLine = "Zone=1";
-    const SaveResult result = WriteSettings(state);
+    const SaveResult result = startAndChooseZone1();
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(readFields().zoneLine, "Zone=1");
 }

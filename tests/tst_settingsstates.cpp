@@ -274,15 +274,7 @@ extern "C" void watchdogFired(int) {
 HelpLauncher inertHelp() {
     return {[](const QString&) { return QString(); },
             [](const QString&, const QStringList&) { return false; },
-            [](const QUrl&) { return false; }};
-}
-
-// Half the bytes reach the disk before it is full, so a writer that is not
-// atomic would leave a cut-off file.
-QString noSpaceWriter(int fd, const QByteArray& bytes) {
-    [[maybe_unused]] const ssize_t written =
-        ::write(fd, bytes.constData(), size_t(bytes.size() / 2));
-    return qt_error_string(ENOSPC);
+            [](const QString&, const PageOutcome&) {}};
 }
 
 } // namespace
@@ -357,7 +349,7 @@ void TstSettingsStates::init() {
 
 void TstSettingsStates::cleanup() {
     zonari_.reset();
-    setSettingsWriter(nullptr);
+    setSettingsIo(nullptr);
     if (fifoWriter_ >= 0)
         ::close(fifoWriter_);
     fifoWriter_ = -1;
@@ -430,6 +422,10 @@ void TstSettingsStates::startAndSave_data() {
     const QByteArray longName = "Tokyo " + QByteArray(194, 'x');
     kept("city name of 200 characters", fileWith("Zone=0", "Cairo", longName),
          {"Cairo", "16", QString::fromLatin1(longName), "--"});
+    // A name longer than a row can show is shown cut and kept whole in the file.
+    const QByteArray overLong = "Tokyo " + QByteArray(4091, 'x');
+    kept("city name of 4,097 characters", fileWith("Zone=0", "Cairo", overLong),
+         {"Cairo", "16", QString::fromLatin1(overLong.chopped(1)), "--"});
     special("FIFO", Arrange::Fifo);
     special("link to a FIFO", Arrange::LinkToFifo);
     special("link to a folder", Arrange::LinkToFolder);
@@ -487,6 +483,12 @@ void TstSettingsStates::startAndSave_data() {
                 "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n"
                 "S\xC3\xA3o Paulo\r\nZ\xC3\xBCrich\r\n",
                 {});
+    const QByteArray huge(3 << 20, 'x');
+    startThenOk(
+        "city name of three megabytes, then OK", Arrange::File, fileWith("Zone=0", huge, "Cairo"),
+        {QString::fromLatin1(huge.left(4096)), "--", "Cairo", "15"}, Outcome::Becomes,
+        "[General Settings]\r\nZone=1\r\n12h\r\n \r\n[Default Cities]\r\n" + huge + "\r\nCairo\r\n",
+        {});
     running("working folder deleted while running, then OK", During::RemoveFolder,
             Outcome::NotThere, {}, u"no longer exists"_s);
     running("file removed while running, then OK", During::Remove, Outcome::Becomes,
@@ -589,10 +591,14 @@ void TstSettingsStates::startAndSave() {
             QVERIFY2(shown.isNull(), qPrintable("unexpected message: " + shown));
         } else {
             QVERIFY2(shown.contains(message), qPrintable(shown));
-            // A folder that is gone has no path to name.
+            // A folder that is gone has no path to name; a long path is
+            // named by its end.
+            const QString path = QDir::toNativeSeparators(
+                QDir(root_).absoluteFilePath(QLatin1String(SettingsFileName)));
+            const QString named = shown.section(u'\n', 2, 2).remove(0, 6); // after "File: "
             if (during != During::RemoveFolder)
-                QVERIFY2(shown.contains(QDir::toNativeSeparators(
-                             QDir(root_).absoluteFilePath(QLatin1String(SettingsFileName)))),
+                QVERIFY2(named == path || (named.startsWith(u'\u2026') && named.size() > 12 &&
+                                           path.endsWith(named.mid(1))),
                          qPrintable(shown));
         }
         checkFolder(before, watch.take(), outcome, after);
@@ -751,7 +757,9 @@ void TstSettingsStates::mountSmallDisk() {
 
 void TstSettingsStates::fillDisk() {
     if (disk_.isEmpty()) {
-        setSettingsWriter(&noSpaceWriter);
+        // Part of the bytes reach the disk before it is full, so a writer
+        // that is not atomic would leave a cut-off file.
+        setSettingsIo(&FullDiskIo);
         return;
     }
     const int fd = ::open("filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -828,9 +836,6 @@ void TstSettingsStates::checkFolder(const Listing& before, const QList<FolderWat
     }
     const QStringList finalNames{name, QFileInfo(target).fileName()};
     for (const FolderWatch::Event& event : events) {
-        // A save reads its folder's listing, for leftovers of its own.
-        if (event.mask == (IN_OPEN | IN_ISDIR))
-            continue;
         QVERIFY2(isSettingsFileName(event.name, finalNames), qPrintable(describe({event})));
     }
 }

@@ -219,6 +219,8 @@ private slots:
     void timesFitInEveryLocale();
     void timeColumnsWidenJustEnough_data();
     void timeColumnsWidenJustEnough();
+    void windowMadeForItsTimesKeepsItsSize_data();
+    void windowMadeForItsTimesKeepsItsSize();
 };
 
 void TstTextFit::facesAreTheProgramsOwn_data() {
@@ -611,6 +613,32 @@ void TstTextFit::timeColumnsWidenJustEnough() {
     QCOMPARE(label("lblTid4")->width(), label("lblTid3")->width());
     QCOMPARE(window.centralWidget()->width(), client + label("lblTid3")->width() - minutes.width());
     QCOMPARE(window.width(), window.centralWidget()->width());
+}
+
+void TstTextFit::windowMadeForItsTimesKeepsItsSize_data() {
+    timeColumnsWidenJustEnough_data();
+}
+
+// A window made for its locale's times already has the size the rows keep,
+// and is placed at it: the times written later move nothing.
+void TstTextFit::windowMadeForItsTimesKeepsItsSize() {
+    QFETCH(QString, time);
+    AppState state;
+    const TimeSample sample{time};
+    MainWindow window(rowTimesAt(sample));
+    ClockEngine engine{state, window, [sample] { return sample; }};
+    const QRect placed = window.geometry();
+    const auto labels = window.centralWidget()->findChildren<QLabel*>();
+    QList<QRect> drawn;
+    for (const QLabel* label : labels)
+        drawn << label->geometry();
+    window.setCityText(1, QStringLiteral("London"));
+    window.setCityText(2, QStringLiteral("Tokyo"));
+    engine.RecomputeBoth();
+    window.layout()->activate();
+    QCOMPARE(window.geometry(), placed);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        QCOMPARE(labels.at(i)->geometry(), drawn.at(i));
 }
 
 QTEST_MAIN(TstTextFit)

@@ -5,6 +5,7 @@
 
 #include "ui/focusmark.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -25,6 +26,13 @@ template <typename Call> void withoutFocusPolicy(QLabel& label, Call call) {
     label.setFocusPolicy(Qt::NoFocus);
     const auto restore = qScopeGuard([&] { label.setFocusPolicy(policy); });
     call();
+}
+
+// Enter (either one) or the space bar on its own, as a button takes them.
+bool isActivationKey(const QKeyEvent& event) {
+    const bool key = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+                     event.key() == Qt::Key_Space;
+    return key && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -55,9 +63,40 @@ void CityLabel::focusInEvent(QFocusEvent* event) {
     QFrame::focusInEvent(event); // not QLabel's, which builds the text control
 }
 
+void CityLabel::focusOutEvent(QFocusEvent* event) {
+    pressedKey_ = 0;
+    QFrame::focusOutEvent(event);
+}
+
+// The row answers the key as it comes up, and only a key that went down
+// here: the Enter that chose a city in the picker comes up once the focus
+// is back on a row, and a key held down repeats into the picker the first
+// press opened, where Enter or the space bar would press its focused button.
+void CityLabel::keyPressEvent(QKeyEvent* event) {
+    if (!isActivationKey(*event)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        pressedKey_ = event->key();
+}
+
+void CityLabel::keyReleaseEvent(QKeyEvent* event) {
+    if (!isActivationKey(*event)) {
+        QLabel::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || event->key() != pressedKey_)
+        return;
+    pressedKey_ = 0;
+    emit activated();
+}
+
 void CityLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
-    emit doubleClicked();
+    emit activated();
 }
 
 // The focused row is always marked, from the start on and whether the focus

@@ -17,11 +17,18 @@ public:
     void setCityName(const QString& name);
 
 signals:
-    void doubleClicked();
+    // Double-clicked, or Enter or the space bar pressed while it has the focus.
+    void activated();
 
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int pressedKey_ = 0; // the Enter or space bar pressed here and not yet let go
 };

@@ -3,11 +3,14 @@
 
 #include "ui/focusmark.h"
 
+#include <QPaintDevice>
 #include <QPainter>
-#include <QPen>
 #include <QRect>
+#include <QTransform>
+#include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -55,13 +58,37 @@ QColor focusMarkColour(const QPalette& palette, QPalette::ColorRole background) 
 
 void drawFocusMark(QPainter& painter, const QRect& rect, const QPalette& palette,
                    QPalette::ColorRole background) {
+    // At a fractional scale (1.25, 1.5, 1.75) a widget's edge can fall inside
+    // a device pixel, and a line drawn along it then lands half on a pixel
+    // the widget does not own: the edge is cut away or smeared. The mark is
+    // laid on the whole device pixels just inside the rectangle instead, one
+    // logical pixel thick rounded to whole device pixels (two at scale 2).
+    const QTransform toDevice = painter.deviceTransform();
+    bool invertible = false;
+    const QTransform toLogical = toDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    const QRectF device = toDevice.mapRect(QRectF(rect));
+    // The small allowance keeps an edge that lies on a pixel boundary, up
+    // to rounding, on that boundary.
+    constexpr qreal Allowance = 1e-6;
+    const int left = qCeil(device.left() - Allowance);
+    const int top = qCeil(device.top() - Allowance);
+    const int right = qFloor(device.right() + Allowance);
+    const int bottom = qFloor(device.bottom() + Allowance);
+    const int thickness = std::max(1, qRound(painter.device()->devicePixelRatio()));
+    if (right - left < 2 * thickness || bottom - top < 2 * thickness)
+        return;
+    const std::array<QRect, 4> sides{{
+        QRect(left, top, right - left, thickness),
+        QRect(left, bottom - thickness, right - left, thickness),
+        QRect(left, top + thickness, thickness, bottom - top - 2 * thickness),
+        QRect(right - thickness, top + thickness, thickness, bottom - top - 2 * thickness),
+    }};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // One logical pixel, so two device pixels at scale 2.
-    QPen pen(focusMarkColour(palette, background), 1);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QColor colour = focusMarkColour(palette, background);
+    for (const QRect& side : sides)
+        painter.fillRect(toLogical.mapRect(QRectF(side)), colour);
     painter.restore();
 }

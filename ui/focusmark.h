@@ -23,6 +23,7 @@ constexpr double FocusMarkContrast = 3.0;
 // usable palette sets far apart from it.
 QColor focusMarkColour(const QPalette& palette, QPalette::ColorRole background = QPalette::Window);
 
-// A solid frame one (logical) pixel wide just inside the rectangle, in focusMarkColour.
+// A solid frame one logical pixel wide, rounded to whole device pixels, on
+// the whole device pixels just inside the rectangle, in focusMarkColour.
 void drawFocusMark(QPainter& painter, const QRect& rect, const QPalette& palette,
                    QPalette::ColorRole background = QPalette::Window);

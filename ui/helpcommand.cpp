@@ -4,7 +4,6 @@
 #include "ui/helpcommand.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,11 +15,11 @@ const QString HelpViewer = QStringLiteral("winhlp32.exe");
 const QString HelpFile = QStringLiteral("zonari.hlp");
 const QString HelpPage = QStringLiteral("help/index.html");
 
-QString programDir() {
+} // namespace
+
+QString programFolder() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
-
-} // namespace
 
 HelpLauncher systemHelpLauncher() {
     return {
@@ -28,7 +27,7 @@ HelpLauncher systemHelpLauncher() {
         [](const QString& program, const QStringList& arguments) {
             return QProcess::startDetached(program, arguments);
         },
-        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        openPageOnDesktop,
     };
 }
 
@@ -50,13 +49,20 @@ QString findHelpPage(const QString& programDir) {
     return {};
 }
 
-void startHelp(const HelpLauncher& launcher) {
+void startHelp(const HelpLauncher& launcher, const HelpFailed& failed, const QString& programDir) {
     // The viewer resolves the bare file name by its own rules.
     const QString viewer = launcher.findExecutable(HelpViewer);
     if (!viewer.isEmpty() && launcher.startDetached(viewer, {HelpFile}))
         return;
 
-    const QString page = findHelpPage(programDir());
-    if (!page.isEmpty())
-        launcher.openUrl(QUrl::fromLocalFile(page));
+    const QString page = findHelpPage(programDir);
+    if (page.isEmpty()) {
+        // Where this program's own install keeps it.
+        failed({true, helpPageCandidates(programDir).constFirst()});
+        return;
+    }
+    launcher.openPage(page, [failed, page](bool opened) {
+        if (!opened)
+            failed({false, page});
+    });
 }

@@ -3,9 +3,10 @@
 
 #pragma once
 
+#include "ui/pageopener.h"
+
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 
@@ -15,17 +16,30 @@ struct HelpLauncher {
     std::function<QString(const QString&)> findExecutable;
     // Starts a program with its arguments, without a shell and without waiting.
     std::function<bool(const QString&, const QStringList&)> startDetached;
-    // Hands a document to the desktop's viewer for it, without waiting.
-    std::function<bool(const QUrl&)> openUrl;
+    // Hands a local page to the desktop's viewer for it, without waiting for
+    // the viewer, and tells, at once or a little later, whether one took it.
+    std::function<void(const QString& page, PageOutcome outcome)> openPage;
 };
 
 // The real desktop.
 HelpLauncher systemHelpLauncher();
 
+// Why help showed nothing, and where the user finds the page by hand.
+struct HelpFailure {
+    bool pageMissing = false; // else it is there but nothing opened it
+    QString page;             // the page, or where it belongs
+};
+using HelpFailed = std::function<void(const HelpFailure&)>;
+
+// The folder of the running program.
+QString programFolder();
+
 // Help > Contents and F1: the Windows help viewer on zonari.hlp where there is
 // one, otherwise Zonari's own help page in the browser. Each call starts it
-// afresh; nothing is held and nothing is reported.
-void startHelp(const HelpLauncher& launcher);
+// afresh. Where neither shows anything (no page, or nothing that opens it),
+// `failed` is told, at once or a little later.
+void startHelp(const HelpLauncher& launcher, const HelpFailed& failed,
+               const QString& programDir = programFolder());
 
 // Where Zonari's help page may be for a program in the given folder, in the
 // order they are tried: beside the program (an install moved elsewhere, or

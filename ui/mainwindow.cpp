@@ -7,6 +7,8 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/citylabel.h"
+#include "ui/menubarkeys.h"
+#include "ui/menuentryreading.h"
 #include "ui/timelabel.h"
 #include "ui/twips.h"
 
@@ -130,7 +132,9 @@ bool platformReportsMinimizing() {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent) : MainWindow(RowTimes{}, parent) {}
+
+MainWindow::MainWindow(const RowTimes& timesShown, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint) {
@@ -145,6 +149,10 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(client);
     buildLabels(client);
     buildMenus();
+    if (!timesShown.hour.isEmpty())
+        fitTimeColumn(*rows_[0].hour, timesShown.hour);
+    if (!timesShown.minutes.isEmpty())
+        fitTimeColumn(*rows_[0].minutes, timesShown.minutes);
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -189,13 +197,15 @@ void MainWindow::buildLabels(QWidget* client) {
     for (int slot = 1; slot <= int(rows_.size()); ++slot) {
         const Row& row = rows_[slot - 1];
         updateRowReading(row);
-        // Only the city names answer a double-click; the times do not.
-        connect(row.city, &CityLabel::doubleClicked, this,
+        // Only the city names answer a double-click, or Enter and the space
+        // bar while focused; the times do not.
+        connect(row.city, &CityLabel::activated, this,
                 [this, slot] { emit cityPickRequested(slot); });
     }
 }
 
 void MainWindow::buildMenus() {
+    installMenuEntryReading();
     QMenuBar* bar = menuBar();
     bar->setFont(desktopMenuFont(bar));
     for (const MenuRow& item : Menus) {
@@ -228,11 +238,7 @@ void MainWindow::buildMenus() {
 
     // F10 drops the first menu down, as GNOME's and KDE's programs answer it;
     // the arrows go on from there.
-    auto* menuKey = new QAction(this);
-    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
-    addAction(menuKey);
-    connect(menuKey, &QAction::triggered, bar,
-            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
+    new MenuBarKeys(*bar, *this);
 }
 
 const MainWindow::Row* MainWindow::row(int slot) const {
@@ -242,7 +248,7 @@ const MainWindow::Row* MainWindow::row(int slot) const {
 void MainWindow::setHourText(int slot, const QString& text) {
     if (const Row* shown = row(slot)) {
         shown->hour->setText(text);
-        fitTimeColumn(*shown->hour);
+        fitTimeColumn(*shown->hour, text);
         updateRowReading(*shown);
     }
 }
@@ -250,7 +256,7 @@ void MainWindow::setHourText(int slot, const QString& text) {
 void MainWindow::setMinutesText(int slot, const QString& text) {
     if (const Row* shown = row(slot)) {
         shown->minutes->setText(text);
-        fitTimeColumn(*shown->minutes);
+        fitTimeColumn(*shown->minutes, text);
         updateRowReading(*shown);
     }
 }
@@ -267,13 +273,13 @@ void MainWindow::setCityText(int slot, const QString& text) {
 // minutes move along behind the hour, and the window grows to the right by
 // as much. A face with a taller line makes every time label taller about
 // the same middle. Labels never shrink again, so the window does not jump.
-void MainWindow::fitTimeColumn(TimeLabel& shown) {
-    const QSize need = shown.sizeNeeded();
-    const int wider = need.width() - shown.width();
-    const int taller = need.height() - shown.height();
+void MainWindow::fitTimeColumn(TimeLabel& column, const QString& time) {
+    const QSize need = column.sizeNeeded(time);
+    const int wider = need.width() - column.width();
+    const int taller = need.height() - column.height();
     if (wider <= 0 && taller <= 0)
         return;
-    const bool hourColumn = &shown == rows_[0].hour || &shown == rows_[1].hour;
+    const bool hourColumn = &column == rows_[0].hour || &column == rows_[1].hour;
     for (const Row& each : rows_) {
         if (wider > 0 && hourColumn) {
             each.hour->resize(each.hour->width() + wider, each.hour->height());

@@ -22,6 +22,12 @@ class MainWindow : public QMainWindow, public ClockWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // Made with its time columns fitted to times shaped like these, so that
+    // it is placed, and first shown, at the size the rows' times keep: a
+    // window that changes its size later, as it is being shown minimized,
+    // would be shown normal instead (Qt 6.4's X11 platform puts a window it
+    // resizes back into the normal state).
+    explicit MainWindow(const RowTimes& timesShown, QWidget* parent = nullptr);
 
     // SlotDisplay
     void setHourText(int slot, const QString& text) override;
@@ -74,7 +80,7 @@ private:
     // The slot's row; nullptr for a slot the window does not have.
     const Row* row(int slot) const;
     void updateRowReading(const Row& row);
-    void fitTimeColumn(TimeLabel& shown);
+    void fitTimeColumn(TimeLabel& column, const QString& time);
 
     std::array<Row, 2> rows_;
     QTimer* timer1_ = nullptr;

@@ -58,7 +58,6 @@ PickerList::PickerList(QWidget* parent) : QListWidget(parent) {
         if (!selectedItems().isEmpty())
             emit itemChosen();
     });
-    connect(this, &QListWidget::itemDoubleClicked, this, &PickerList::proceedAsked);
 }
 
 int PickerList::entryWidth(const QString& text) const {
@@ -119,6 +118,16 @@ void PickerList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && pressed && pressed->isSelected() &&
         selectedItems() == before)
         emit itemChosen();
+}
+
+// Qt tells of a double-click on an item only; beside the items, or on a page
+// with none, the list still proceeds with what it holds selected, as Enter
+// does. Qt's own handling runs first, so the selection is the one the
+// double-click's press left.
+void PickerList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit proceedAsked();
 }
 
 // No current item shows no focus frame on an item the user has not chosen.

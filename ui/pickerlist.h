@@ -11,8 +11,9 @@ class QKeyEvent;
 // each column and on into the next, scrolled sideways. It tells its dialog two
 // things: an item was chosen (by mouse, key or program, the one still selected
 // included), and the user asked to proceed with the selection (Enter, or a
-// double-click on an item). Enter is the list's own command and stops here,
-// so it never reaches the dialog's default button as a second one.
+// double-click anywhere in the list, beside the items too). Enter is the
+// list's own command and stops here, so it never reaches the dialog's default
+// button as a second one.
 class PickerList : public QListWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* event) override;

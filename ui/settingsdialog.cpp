@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QtMath>
 
@@ -35,6 +36,15 @@
 namespace {
 
 constexpr QSize ClientSize(px(6135), px(3375));
+
+// The widest a path in a message may be: well inside the usual width of a
+// message box, which Qt 6.4 makes half the screen, at most 500 px, of which
+// its icon and margins take some; a wider text makes it grow up to 1000 px.
+int messagePathWidth(const QWidget& box) {
+    const QScreen* screen = box.screen();
+    const int usual = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+    return usual * 2 / 3;
+}
 
 // Where a widened control would reach past the dialog's edge, the dialog keeps
 // the margin its icon has on the left.
@@ -258,14 +268,18 @@ void SettingsDialog::applyChosenZone() {
 
 void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
     // Saying nothing would let a failed write pass for a kept choice.
-    const QString path = QDir::toNativeSeparators(result.file);
-    const QString text =
-        QStringLiteral("The settings could not be saved to %1.\n\nFile: %2\nReason: %3\n\n"
-                       "The time zone you chose applies until Zonari is closed.")
-            .arg(QLatin1String(SettingsFileName), path, result.error);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zonari"), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zonari"), QString(), QMessageBox::Ok,
+                    this);
     box.setObjectName(QStringLiteral("msgSettingsNotSaved"));
     box.setTextFormat(Qt::PlainText);
+    // A path has no place to wrap: one wider than a line of the box is named
+    // by its last part, the end that says which folder and file it is.
+    const QFontMetrics metrics(box.font());
+    const QString path = metrics.elidedText(QDir::toNativeSeparators(result.file), Qt::ElideLeft,
+                                            messagePathWidth(box));
+    box.setText(QStringLiteral("The settings could not be saved to %1.\n\nFile: %2\nReason: %3\n\n"
+                               "The time zone you chose applies until Zonari is closed.")
+                    .arg(QLatin1String(SettingsFileName), path, result.error));
     box.exec();
 }
 

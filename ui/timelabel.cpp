@@ -69,10 +69,10 @@ TimeLabel::TimeLabel(QWidget* parent) : QLabel(parent) {
     Q_UNUSED(installed);
 }
 
-QSize TimeLabel::sizeNeeded() {
+QSize TimeLabel::sizeNeeded(const QString& time) {
     if (widestDigit_.isNull())
         widestDigit_ = widestDigit(QFontMetricsF(font()));
-    const QString shape = timeShape(text(), widestDigit_);
+    const QString shape = timeShape(time, widestDigit_);
     if (shape != measuredShape_) {
         measuredShape_ = shape;
         // Glyphs the label's face lacks come from a fallback face, which the

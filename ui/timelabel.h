@@ -13,10 +13,10 @@ class TimeLabel : public QLabel {
 public:
     explicit TimeLabel(QWidget* parent = nullptr);
 
-    // The room that every time shaped like the shown one needs: each number
+    // The room that every time shaped like the given one needs: each number
     // as two of the face's widest digits, so that a label fitted once holds
-    // the whole day, and the face's line. Measured once for each shape shown.
-    QSize sizeNeeded();
+    // the whole day, and the face's line. Measured once for each shape.
+    QSize sizeNeeded(const QString& time);
 
 protected:
     void changeEvent(QEvent* event) override;

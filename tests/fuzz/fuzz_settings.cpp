@@ -5,10 +5,13 @@
 // ZONARI.INI in a folder of this process's own, and ReadSettings reads it
 // there into a fresh AppState, exactly as at start-up; then WriteSettings
 // saves it back. The input's length picks how the file stands: on its own
-// (saved by rename), hard-linked (saved in place) or behind a link.
+// (saved by rename), with an extended attribute, hard-linked (saved in
+// place) or behind a link; its first byte picks the disk fault the save
+// meets, if any: writes that stop short, a write, cut or flush that fails.
 
 #include "settings/settingsfile.h"
 #include "settings/zonechoices.h"
+#include "tests/settingsfixture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,16 +19,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-const QByteArray DefaultFile = "[General Settings]\r\nZone=0\r\n12h\r\n\r\n"
-                               "[Default Cities]\r\nLondon\r\nNew York City\r\n";
 
 void require(bool holds, const char* property) {
     if (holds)
@@ -50,7 +53,38 @@ private:
     char home_[4096] = {};
 };
 
-enum class Arrangement { Alone, HardLinked, Linked };
+enum class Arrangement { Alone, WithAttribute, HardLinked, Linked };
+
+constexpr char AttributeName[] = "user.note";
+constexpr char AttributeValue[] = "home copy";
+
+QByteArray attributeOf(const char* name) {
+    char value[64] = {};
+    const ssize_t size = ::getxattr(name, AttributeName, value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, size);
+}
+
+// The disk fault of one input, from its first byte: none, writes of a few
+// bytes, the n-th write failing (and every later one, or only it), the cut
+// or the flush failing.
+DiskFaults faultsOf(const std::uint8_t* data, std::size_t size) {
+    const int pick = size == 0 ? 0 : data[0];
+    const int count = 1 + (pick >> 3) % 4;
+    switch (pick % 6) {
+    case 1:
+        return {size_t(count)};
+    case 2:
+        return {0, count};
+    case 3:
+        return {0, count, true};
+    case 4:
+        return {0, -1, false, true};
+    case 5:
+        return {0, -1, false, false, true};
+    default:
+        return {};
+    }
+}
 
 // The file's other name, or what the link leads to.
 constexpr char OtherName[] = "other.ini";
@@ -97,15 +131,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static SettingsFolder folder;
     folder.enter();
     clearFolder();
-    const auto arrangement = Arrangement(size % 3);
+    const auto arrangement = Arrangement(size % 4);
     const char* file = arrangement == Arrangement::Linked ? OtherName : SettingsFileName;
     writeSettingsFile(file, data, size);
     if (arrangement == Arrangement::HardLinked)
         require(::link(SettingsFileName, OtherName) == 0, "a hard link made");
     if (arrangement == Arrangement::Linked)
         require(::symlink(OtherName, SettingsFileName) == 0, "a link made");
+    if (arrangement == Arrangement::WithAttribute)
+        require(::setxattr(SettingsFileName, AttributeName, AttributeValue,
+                           sizeof AttributeValue - 1, 0) == 0 ||
+                    errno == ENOTSUP,
+                "an attribute set");
+    const QByteArray attribute = attributeOf(SettingsFileName);
     const QStringList names =
-        arrangement == Arrangement::Alone
+        arrangement == Arrangement::Alone || arrangement == Arrangement::WithAttribute
             ? QStringList{QString::fromLatin1(SettingsFileName)}
             : QStringList{QString::fromLatin1(SettingsFileName), QString::fromLatin1(OtherName)};
 
@@ -117,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(state.clockFormatLine != u"24", "a clock-format line of 24 read as 24h");
     for (const QString* value :
          {&state.zoneLine, &state.clockFormatLine, &state.defaultCity1, &state.defaultCity2})
-        require(value->toUcs4().size() <= MaxSettingsItemChars, "no item beyond the longest");
+        require(value->size() <= MaxSettingsFileBytes, "no item beyond the read's bound");
 
     // The file is left as it was or replaced by the default file (never
     // through a link), and nothing else appears beside it.
@@ -133,13 +173,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(sameValues(state, again), "the file read again gives the same values");
 
     // A save of what was read reads back as it was saved, whatever the values
-    // hold; where the save is refused, the file stays as it was.
+    // hold and whatever the disk does part way. Where the save is refused
+    // or fails, the file stays as it was, unless the reason says what else
+    // it holds: the new settings (then they read back), or part of each.
+    faults = faultsOf(data, size);
+    setSettingsIo(&FaultyIo);
     const SaveResult saved = WriteSettings(again);
+    setSettingsIo(nullptr);
     AppState afterSave;
     ReadSettings(afterSave);
-    require(!saved.ok || sameValues(again, afterSave), "a saved file reads back the same");
-    if (!saved.ok)
-        require(contents(file) == after, "a refused save leaves the file alone");
+    const bool holdsNew = saved.error.contains(u"holds the new settings");
+    const bool holdsPart = saved.error.contains(u"may now hold part");
+    require(!(saved.ok || holdsNew) || sameValues(again, afterSave),
+            "a saved file reads back the same");
+    if (!saved.ok && !holdsNew && !holdsPart)
+        require(contents(file) == after, "a refused or failed save leaves the file alone");
+    require(attributeOf(SettingsFileName) == attribute, "the attribute kept");
     // Every name still leads to the one file, and no temporary is left.
     require(entries() == names, "no file left beside the settings");
     if (arrangement == Arrangement::HardLinked)
