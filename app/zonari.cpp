@@ -75,7 +75,8 @@ bool isAutostartSwitch(const QString& argumentString) {
 }
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
-    : state_(namingTheApplication(state)), window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
+    : state_(namingTheApplication(state)),
+      window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
       engine_(state, window_, timeSource), tick_(state, engine_, window_),
       helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));
