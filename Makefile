@@ -86,8 +86,9 @@ soak: deps $(BUILD)/CMakeCache.txt
 # under Xvfbs of their own: start-up (wall time, and instructions under
 # valgrind's callgrind), memory and idle cost, BENCH_PAIRS (15)
 # alternating pairs (BENCH_STARTUP_PAIRS (45) for start-up) in C.UTF-8 and
-# en_US.UTF-8, idling BENCH_IDLE_SECONDS (120).
-# Not a test either; with the build it takes about 6 minutes.
+# en_US.UTF-8, idling BENCH_IDLE_SECONDS (120); beside each figure the limit
+# the project holds for it, as a ratio to the floor (scripts/bench's head
+# lists them). Not a test either; with the build it takes about 6 minutes.
 .PHONY: bench screenshot
 bench:
 	@scripts/install-deps bench

@@ -96,21 +96,32 @@ bool waylandPluginInstalled() {
 
 } // namespace
 
-const char* chooseDisplayPlatform(int argc, char* argv[]) {
+DisplayPlatform chooseDisplayPlatform(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         optionValue(argc, argv, "-platform", nullptr))
-        return nullptr;
+        return {};
     const char* display = nullptr;
     optionValue(argc, argv, "-display", &display);
-    if (xDisplayAnswers(display)) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return nullptr;
-    }
+    if (xDisplayAnswers(display))
+        return {"xcb", nullptr};
     if (!waylandDisplayAnswers())
-        return "set DISPLAY or WAYLAND_DISPLAY";
+        return {nullptr, "set DISPLAY or WAYLAND_DISPLAY"};
     if (!waylandPluginInstalled())
-        return "no X display, and Qt's Wayland platform (qt6-wayland) is not installed";
+        return {nullptr, "no X display, and Qt's Wayland platform (qt6-wayland) is not installed"};
     // Without XDG_SESSION_TYPE Qt would try X11 first and give up there.
-    qputenv("QT_QPA_PLATFORM", "wayland");
-    return nullptr;
+    return {"wayland", nullptr};
+}
+
+// Right after the program's name, where no option of the user's can take it
+// for its own value: at the end, a "-platform" the user left without one would.
+PlatformArguments::PlatformArguments(int argc, char* argv[], const char* platform) {
+    argv_.assign(argv, argv + argc);
+    if (platform && argc > 0) {
+        option_ = "-platform";
+        platform_ = platform;
+        argv_.insert(argv_.begin() + 1, {option_.data(), platform_.data()});
+    }
+    argc_ = static_cast<int>(argv_.size());
+    // As in main's own, argv[argc] is null.
+    argv_.push_back(nullptr);
 }

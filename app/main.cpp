@@ -22,17 +22,20 @@ int main(int argc, char* argv[]) {
     // Qt itself would abort without a display, with a hint about reinstalling
     // and a core file in the settings folder; one plain line says what is
     // missing, and nothing is written.
-    if (const char* missing = chooseDisplayPlatform(argc, argv)) {
-        std::fprintf(stderr, "zonari: cannot open a display: %s\n", missing);
+    const DisplayPlatform platform = chooseDisplayPlatform(argc, argv);
+    if (platform.missing) {
+        std::fprintf(stderr, "zonari: cannot open a display: %s\n", platform.missing);
         return 1;
     }
+    // Qt removes the option it is handed from its own arguments, and the
+    // argument string above never sees it.
+    PlatformArguments qtArguments(argc, argv, platform.name);
     // QApplication sets the C locale from the environment, so the time text
     // follows the user's LC_TIME.
-    QApplication app(argc, argv);
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     // The style Qt chose for the desktop, which reads one icon of the menu
     // bar only when it is drawn.
     QApplication::setStyle(new ZonariStyle(QApplication::style()));
-    QCoreApplication::setApplicationName(QStringLiteral("zonari"));
     // Lets docks and Wayland compositors match the windows to the menu entry
     // and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zonari.Zonari"));

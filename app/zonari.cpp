@@ -50,6 +50,16 @@ QString shownName(const QString& name) {
                                                                    : MaxShownNameChars);
 }
 
+// The name a screen reader gives the program, and the class of its windows
+// on X11. It is set before the main window is made: Qt's X11 platform takes
+// the class of every window from the name the first one was made under. Qt
+// appends only a display name to window titles, and none is set, so every
+// caption stays as the window sets it.
+AppState& namingTheApplication(AppState& state) {
+    QCoreApplication::setApplicationName(QStringLiteral("Zonari"));
+    return state;
+}
+
 } // namespace
 
 QString argumentString(const QStringList& arguments) {
@@ -65,7 +75,8 @@ bool isAutostartSwitch(const QString& argumentString) {
 }
 
 Zonari::Zonari(AppState& state, TimeSource timeSource, HelpLauncher helpLauncher)
-    : state_(state), window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
+    : state_(namingTheApplication(state)),
+      window_(rowTimesAt(timeSource ? timeSource() : TimeSample{})),
       engine_(state, window_, timeSource), tick_(state, engine_, window_),
       helpLauncher_(std::move(helpLauncher)) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZONARI_VERSION));

@@ -42,6 +42,20 @@ inline QPalette darkerPalette() {
     return palette;
 }
 
+// A high-contrast palette, white on black with a cyan highlight (the colours
+// of Windows' "High Contrast Black").
+inline QPalette highContrastPalette() {
+    QPalette palette{QColor(Qt::black)};
+    for (const QPalette::ColorRole text :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(QPalette::All, text, QColor(Qt::white));
+    for (const QPalette::ColorRole ground : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(QPalette::All, ground, QColor(Qt::black));
+    palette.setColor(QPalette::All, QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+    palette.setColor(QPalette::All, QPalette::HighlightedText, QColor(Qt::black));
+    return palette;
+}
+
 // The device pixels of a grab that lie wholly inside a rectangle given in
 // the window's logical pixels. At a fractional scale an edge may fall inside
 // a pixel, which then belongs to neither side; a mark drawn there is cut or

@@ -17,7 +17,17 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
   - the About box's summary, as a reader says it on opening, with the
     version and the settings folder;
   - a minimized start: the window reads as the caption it shows, and follows
-    it as the tick alternates the two rows.
+    it as the tick alternates the two rows;
+  - the application's name, and each menu entry's shortcut key where a
+    reader says it: the third of the entry's key fields;
+  - the menus by keyboard: F10 opens File on its first entry, Right and
+    Left each reach the entry the next menu opens on without the row taking
+    the focus between, and two Escapes give the focus back to the row;
+  - under openbox: after each way of putting each dialog away, a focus
+    event on the row that has the focus, while it has it and its window is
+    active again; the places around a zone that Down moves to in the
+    closed zone list, each named once; and a page the picker turns to by
+    Enter told of once, as its list, with nothing of the dialog's own.
 Every server it starts is ended by its process id. Exits 77 (skipped) when
 Xvfb, dbus-daemon, xdotool, the bus launcher or pyatspi is missing.
 
@@ -356,9 +366,13 @@ def check_dialogs(pyatspi, program, main_nodes):
                                                                      read))
         # A control read by a name that is not its text (or none at all) is
         # a control a reader cannot tell apart.
+        # A drop-down's open list is read within the drop-down and its frame,
+        # by its items: it has no name of its own to say.
         unnamed = [role(node) for node in nodes
                    if role(node) in ("push button", "label", "combo box", "list")
-                   and not (node.name or "").strip()]
+                   and not (node.name or "").strip()
+                   and not (role(node) == "list" and node.parent is not None
+                            and role(node.parent) == "combo box")]
         check(not unnamed, "%r has controls without a name: %r" % (caption, unnamed))
         buttons = named(nodes, "push button", closer)
         check(buttons, "%r has its %r button" % (caption, closer))
@@ -523,6 +537,249 @@ def check_announcements(pyatspi, program, main_nodes):
         events.end()
 
 
+class FocusTakenUp(FocusEvents):
+    """Focus events, each noted with what a reader finds as it takes the
+    event up: whether the object still has the focus and its window is the
+    active one (Orca drops a focus event for which either is not so)."""
+
+    def note(self, event):
+        if not event.detail1:
+            return
+        pyatspi = self.pyatspi
+        try:
+            source = event.source
+            window = source
+            while (window.parent is not None
+                   and window.parent.getRole() != pyatspi.ROLE_APPLICATION):
+                window = window.parent
+            self.seen.append((role(source), source.name, source.childCount, source.path,
+                              source.getState().contains(pyatspi.STATE_FOCUSED),
+                              window.getState().contains(pyatspi.STATE_ACTIVE)))
+        except Exception:  # gone already
+            self.seen.append(("gone", "", 0, "", False, False))
+
+
+def x_windows(caption):
+    """The ids of the shown X windows of that caption."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                           "^%s$" % re.escape(caption)], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=10).stdout.split()
+
+
+def x_window_state(caption):
+    """The ICCCM state a window manager gave the window of that caption, if any."""
+    for window in x_windows(caption):
+        state = subprocess.run(["xprop", "-id", window, "WM_STATE"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, timeout=10).stdout
+        if b"window state" in state:
+            return state
+    return None
+
+
+def start_window_manager(servers, environment, scratch):
+    """openbox with its defaults, once it names its supporting window; None
+    where it is not installed."""
+    if shutil.which("openbox") is None or shutil.which("xprop") is None:
+        return None
+    config = dict(environment, XDG_CONFIG_HOME=os.path.join(scratch, "openbox-config"))
+    manager = servers.start(["openbox", "--sm-disable"], env=config,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("openbox", lambda: b"window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL, timeout=10).stdout, 15)
+    return manager
+
+
+# Each way a dialog is put away: the keys that open it (from the main
+# window), what the dialog then has the focus on, and what puts it away
+# ("destroy": another client destroys its window). The picker opens on
+# its regions page first; its first closing chooses Oslo by Enter.
+CLOSINGS = [
+    ("the picker, a city chosen by Enter", ["F3"], "Zonari - Select city",
+     ["Tab", "e", "u", "Return", "o", "s", "Return"]),
+    ("the picker's OK by its access key", ["F3"], "Zonari - Select city", ["alt+o"]),
+    ("the picker's Cancel by its access key", ["F3"], "Zonari - Select city", ["alt+c"]),
+    ("the picker, its window destroyed", ["F3"], "Zonari - Select city", ["destroy"]),
+    ("the new picker's Cancel by the space bar", ["F4"], "Zonari - Select city", ["space"]),
+    ("the picker's frame closed", ["F3"], "Zonari - Select city", ["alt+F4"]),
+    ("the settings dialog's OK by Enter", ["F5"], "Settings", ["Return"]),
+    ("the settings dialog's OK by the space bar", ["F5"], "Settings", ["space"]),
+    ("the settings dialog's OK by its access key", ["F5"], "Settings", ["alt+o"]),
+    ("the settings dialog's frame closed", ["F5"], "Settings", ["alt+F4"]),
+    ("the About box's OK by Enter", ["alt+h", "z"], "About Zonari", ["Return"]),
+    ("the About box's OK by the space bar", ["alt+h", "z"], "About Zonari", ["space"]),
+    ("the About box's OK by its access key", ["alt+h", "z"], "About Zonari", ["alt+o"]),
+    ("the About box's frame closed", ["alt+h", "z"], "About Zonari", ["alt+F4"]),
+]
+
+
+def check_closings(pyatspi, program, closings):
+    """After every dialog is put away, a reader is told of the row that has
+    the focus, while that row still has it and its window is active again:
+    the user knows where the keyboard went back to."""
+    row = re.compile(r".*, " + TIME)
+    events = FocusTakenUp(pyatspi)
+    try:
+        main = program.window("Zonari")
+        wait_for("the main window active", lambda: main.getState().contains(pyatspi.STATE_ACTIVE),
+                 15)
+        for what, opening, caption, keys in closings:
+            for name in opening:
+                key(name)
+            events.wait_for("a control of %r as it opens" % caption,
+                            lambda r, n, c: r in ("push button", "list", "list item"))
+            wait_for("%r shown" % caption, lambda: x_window_state(caption), 10)
+            for name in keys:
+                if name == "destroy":
+                    windows = x_windows(caption)
+                    check(windows, "an X window named %r" % caption)
+                    subprocess.run(["xdotool", "windowclose", windows[0]],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   timeout=10)
+                else:
+                    key(name)
+            heard = events.wait_for("the row after %s" % what,
+                                    lambda r, n, c: r == "label" and row.fullmatch(n))
+            check(heard[4] and heard[5],
+                  "after %s the row %r is told of while it has the focus (%s) in the active "
+                  "window (%s)" % (what, heard[1], heard[4], heard[5]))
+    finally:
+        events.end()
+
+
+def check_zone_places_once(pyatspi, program):
+    """A reader coming to a zone of the drop-down by Down says the names of
+    the places around it, the list, its frame and the dialog, each once; the
+    drop-down itself is named by the zone it shows."""
+    events = FocusTakenUp(pyatspi)
+    try:
+        key("F5")
+        events.wait_for("the settings dialog's OK", lambda r, n, c: r == "push button")
+        key("Tab")
+        events.wait_for("the zone list", lambda r, n, c: r == "combo box")
+        key("Down")
+        zone = events.wait_for("the zone Down moves to", lambda r, n, c: r == "list item")
+        source = [node for node in descendants(program.window("Settings"))
+                  if node.path == zone[3]]
+        check(source, "the zone %r is in the settings dialog" % zone[1])
+        places = []
+        node = source[0].parent
+        while node is not None and node.getRole() != pyatspi.ROLE_APPLICATION:
+            if role(node) != "combo box" and node.name:
+                places.append(node.name)
+            node = node.parent
+        check(len(places) == len(set(places)),
+              "the places around the zone %r are named once each: %r" % (zone[1], places))
+        key("alt+F4")
+    finally:
+        events.end()
+
+
+class EventsSeen:
+    """Every event of the given types, noted as it comes: type, role and name
+    of its source."""
+
+    def __init__(self, pyatspi, types):
+        self.pyatspi = pyatspi
+        self.types = types
+        self.seen = []
+        for kind in types:
+            pyatspi.Registry.registerEventListener(self.note, kind)
+
+    def note(self, event):
+        if event.type.startswith("object:state-changed") and not event.detail1:
+            return
+        try:
+            self.seen.append((event.type, role(event.source), event.source.name))
+        except Exception:  # gone already
+            self.seen.append((event.type, "gone", ""))
+
+    def end(self):
+        for kind in self.types:
+            self.pyatspi.Registry.deregisterEventListener(self.note, kind)
+
+    def settle(self, seconds):
+        """Lets events in for that long; gives them and forgets them."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        seen, self.seen = self.seen, []
+        return seen
+
+
+def check_page_turn_once(pyatspi, program):
+    """A page the picker turns to by Enter reaches a reader once, as its
+    list: one focus event on the new list, and nothing of the dialog's own
+    (no new name, no focus, no activation) that would have it say the
+    dialog again."""
+    events = EventsSeen(pyatspi, ["object:state-changed:focused",
+                                  "object:property-change:accessible-name", "window:activate"])
+    try:
+        key("F4")
+        wait_for("the picker", lambda: x_window_state("Zonari - Select city"), 10)
+        key("Tab")
+        key("Home")
+        events.settle(1)
+        key("Return")
+        seen = events.settle(2)
+        pages = [event for event in seen if event[:2] == ("object:state-changed:focused", "list")]
+        check([name for _, _, name in pages] == ["Cities"],
+              "the cities page is told of once, as its list: %r" % seen)
+        dialog = [event for event in seen if event[2] == "Zonari - Select city"]
+        check(not dialog, "the page turn tells nothing of the dialog itself: %r" % dialog)
+        key("alt+c")
+    finally:
+        events.end()
+
+
+# Each entry with a shortcut key, and the key.
+SHORTCUTS = [("Change London", "F3"), ("Change New York City", "F4"), ("Settings", "F5"),
+             ("Contents", "F1")]
+
+
+def check_names_and_keys(program, main_nodes):
+    check(program.application.name == "Zonari",
+          "the application is named Zonari: %r" % program.application.name)
+    for caption, shortcut in SHORTCUTS:
+        entries = named(main_nodes, "menu item", caption)
+        check(len(entries) == 1, "one menu entry %r" % caption)
+        fields = entries[0].queryAction().getKeyBinding(0).split(";")
+        check(len(fields) == 3 and fields[2] == shortcut,
+              "%r gives its shortcut %s as the third of its key fields: %r"
+              % (caption, shortcut, fields))
+
+
+def check_menus_by_keyboard(pyatspi):
+    events = FocusEvents(pyatspi)
+    try:
+        give_keyboard("Zonari")
+        key("F10")
+        events.wait_for("Exit, as F10 opens File", lambda r, n, c: r == "menu item" and n == "Exit")
+        for move, entry in (("Right", "Change London"), ("Right", "Contents"),
+                            ("Left", "Change London"), ("Left", "Exit")):
+            before = []
+
+            def reached(r, n, c, entry=entry, before=before):
+                before.append((r, n))
+                return r == "menu item" and n == entry
+            key(move)
+            events.wait_for("%s, as %s opens its menu" % (entry, move), reached)
+            rows = [n for r, n in before if r == "label"]
+            check(not rows, "%s to %s does not give the focus to a row: %r" % (move, entry, rows))
+        key("Escape")
+        events.wait_for("File, as Escape closes its menu",
+                        lambda r, n, c: r == "menu item" and n == "File")
+        key("Escape")
+        events.wait_for("the row, as the second Escape leaves the menu bar",
+                        lambda r, n, c: r == "label" and n.startswith("London, "))
+    finally:
+        events.end()
+
+
 def check_minimized_caption(program):
     # The caption alternates between the rows with every five-second tick.
     for city in ("New York City", "London", "New York City"):
@@ -562,6 +819,10 @@ def main():
 
         program = Program(pyatspi, servers, binary, environment, folder)
         main_nodes = check_main_window(pyatspi, program)
+        check_names_and_keys(program, main_nodes)
+        print("PASS: the application and the entries' shortcut keys read as they should")
+        check_menus_by_keyboard(pyatspi)
+        print("PASS: F10, Left, Right and Escape in the menus reach each entry, then the row")
         check_dialogs(pyatspi, program, main_nodes)
         print("PASS: the main window and the three dialogs read as they show")
         check_about_summary(pyatspi, program, main_nodes, folder)
@@ -573,6 +834,20 @@ def main():
         check_minimized_caption(program)
         print("PASS: the minimized window reads as its caption")
         program.end()
+
+        if start_window_manager(servers, environment, scratch) is None:
+            print("SKIP: the closings need openbox and xprop")
+        else:
+            program = Program(pyatspi, servers, binary, environment, folder)
+            wait_for("the main window taken on by openbox", lambda: x_window_state("Zonari"), 15)
+            check_closings(pyatspi, program, CLOSINGS)
+            print("PASS: after each of %d closings the focused row is told of, in the active "
+                  "window" % len(CLOSINGS))
+            check_zone_places_once(pyatspi, program)
+            print("PASS: the places around a zone of the drop-down are named once each")
+            check_page_turn_once(pyatspi, program)
+            print("PASS: a page the picker turns to by Enter is told of once, as its list")
+            program.end()
         return 0
     except Failure as failure:
         print("FAIL: %s" % failure)

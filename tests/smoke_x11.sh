@@ -6,7 +6,9 @@
 #  - started with /AUTOSTART, the window is iconic from its first mapping and
 #    never normal, and after the first tick its caption is the second row's
 #    city and time; restored, it is normal, captioned "Zonari" and centred;
-#  - started without arguments, it is normal, centred and captioned "Zonari";
+#  - started without arguments, it is normal, centred and captioned "Zonari",
+#    and the help viewer F1 starts gets the environment Zonari was given:
+#    the platform Zonari chose for itself is not handed on;
 #  - centred means that its outer frame, caption and borders included, stands
 #    exactly where the centring rule puts it on the 1024x768 screen (the
 #    minimize test checks a 1280x1024 one).
@@ -47,7 +49,13 @@ run_zonari() {
 }
 caption_is() { [ "$(caption)" = "$1" ]; }
 
-mkdir "$scratch/work"
+mkdir "$scratch/work" "$scratch/bin"
+# A stand-in for the Windows help viewer, the first one help looks for: it
+# notes the environment it was started with.
+printf '#!/bin/sh\nenv >"%s/help.env.part" && mv "%s/help.env.part" "%s/help.env"\n' \
+    "$scratch" "$scratch" "$scratch" >"$scratch/bin/winhlp32.exe"
+chmod +x "$scratch/bin/winhlp32.exe"
+PATH=$scratch/bin:$PATH
 
 # --- /AUTOSTART: iconic from the first mapping, never normal
 watch_mappings
@@ -117,7 +125,17 @@ run_zonari
 within 10 find_window || fail "normal start: no window of zonari appeared"
 within 5 is_state Normal || fail "normal start: WM_STATE is '$(wm_state)', not Normal"
 caption_is Zonari || fail "normal start: the caption is '$(caption)', not 'Zonari'"
+# The class docks and screen readers name the program by, as its instance
+# is the one the desktop entry's StartupWMClass names.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
+[ "$class" = '"zonari", "Zonari"' ] || fail "normal start: WM_CLASS is $class, not \"zonari\", \"Zonari\""
 check_centred "normal start"
+xdotool windowactivate --sync "$window" key F1 2>/dev/null
+within 5 test -f "$scratch/help.env" || fail "normal start: F1 did not start the help viewer"
+if grep '^QT_QPA_PLATFORM=' "$scratch/help.env"; then
+    fail "normal start: the help viewer was handed Zonari's platform"
+fi
+echo "normal start: the help viewer's environment names no platform"
 stopped "$zonari_pid"
 
 # --- the switch followed by an option Qt knows itself is no switch: a normal start

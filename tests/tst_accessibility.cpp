@@ -23,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "focuscontrast.h"
 #include "scaledruns.h"
@@ -90,6 +92,24 @@ bool shouldBeNamed(const QWidget& widget) {
            qobject_cast<const QMenu*>(&widget);
 }
 
+// Counts the times a control takes the keyboard focus, each of which Qt
+// tells a screen reader of.
+class FocusCount : public QObject {
+public:
+    explicit FocusCount(QWidget& control) { control.installEventFilter(this); }
+    int take() { return std::exchange(count_, 0); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int count_ = 0;
+};
+
 enum class Window { Main, Picker, Settings, About };
 
 enum class Step { None, TickNewMinute, TickFullHour, PickCity };
@@ -108,6 +128,8 @@ private slots:
     void controlsReadAs_data();
     void controlsReadAs();
     void menusAndEntriesReadTheirCaptions();
+    void entriesTellTheirKeys_data();
+    void entriesTellTheirKeys();
     void rowsReadCityAndTime_data();
     void rowsReadCityAndTime();
     void rowsAreReachedByTab();
@@ -117,6 +139,9 @@ private slots:
     void rowMarkIsWholeAtEveryScale();
     void minimizedWindowReadsItsCaption();
     void pickerNamesFollowItsPages();
+    void zoneIsReadWithoutARepeatedName();
+    void applicationReadsItsName();
+    void menusByKeyboardAreHeardAsEntries();
 
 private:
     // The window under test, made as its opener makes it.
@@ -252,6 +277,44 @@ void TstAccessibility::menusAndEntriesReadTheirCaptions() {
                  ->child(1)
                  ->text(QAccessible::Name),
              QStringLiteral("Change Tokyo"));
+}
+
+void TstAccessibility::entriesTellTheirKeys_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Exit") << "mnuM1" << 0 << "Exit"
+                          << "Alt+E;;";
+    QTest::newRow("Change London") << "mnuM2" << 0 << "Change London"
+                                   << ";;F3";
+    QTest::newRow("Change New York City") << "mnuM2" << 1 << "Change New York City"
+                                          << ";;F4";
+    QTest::newRow("Settings") << "mnuM2" << 3 << "Settings"
+                              << "Alt+S;;F5";
+    QTest::newRow("Contents") << "mnuM3" << 0 << "Contents"
+                              << "Alt+C;;F1";
+    QTest::newRow("About Zonari") << "mnuM3" << 2 << "About Zonari"
+                                  << "Alt+Z;;";
+}
+
+// Each entry's keys as AT-SPI gives them, its access key, its full path and
+// its shortcut parted by semicolons: the form Qt's bridge makes of the list,
+// and in which a screen reader says the shortcut with the entry.
+void TstAccessibility::entriesTellTheirKeys() {
+    QFETCH(QString, menu);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    Started run;
+    QAccessibleInterface* entry = interface(run.window().findChild<QMenu*>(menu))->child(index);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(QAccessible::Name), name);
+    QAccessibleActionInterface* actions = entry->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).join(u';'),
+             keys);
 }
 
 void TstAccessibility::rowsReadCityAndTime_data() {
@@ -427,6 +490,105 @@ void TstAccessibility::pickerNamesFollowItsPages() {
     QCOMPARE(name(list), QStringLiteral("Regions"));
     QCOMPARE(name(selected), QStringLiteral("Selection"));
     dialog_.reset();
+}
+
+// A reader that comes to a zone of the drop-down says the names of the
+// places around it that it has not said yet: the list, the frame, the
+// dialog. The drop-down itself is named by the zone it shows, which is the
+// zone being read, not a place.
+void TstAccessibility::zoneIsReadWithoutARepeatedName() {
+    Started run;
+    QWidget* shown = make(run, Window::Settings);
+    auto* zones = shown->findChild<QComboBox*>(QStringLiteral("cmbTimezone"));
+    QVERIFY(zones);
+    QAccessibleInterface* zone = interface(zones->view())->child(zones->currentIndex());
+    QVERIFY(zone);
+    QCOMPARE(zone->text(QAccessible::Name), zones->currentText());
+
+    QStringList places;
+    for (QAccessibleInterface* around = zone->parent(); around; around = around->parent()) {
+        const QString place = around->text(QAccessible::Name);
+        if (around->object() != zones && !place.isEmpty())
+            places << place;
+        if (around->object() == shown)
+            break;
+    }
+    QCOMPARE(places, QStringList({QStringLiteral("Timezone"), QStringLiteral("Settings")}));
+    dialog_.reset();
+}
+
+// A screen reader lists the program by its application's name; the main
+// window keeps its own caption.
+void TstAccessibility::applicationReadsItsName() {
+    Started run;
+    QCOMPARE(name(qApp), QStringLiteral("Zonari"));
+    QCOMPARE(interface(qApp)->role(), QAccessible::Application);
+    QCOMPARE(name(&run.window()), QStringLiteral("Zonari"));
+}
+
+// F10 opens File with its first entry current, which Qt tells a screen
+// reader of as the menu's focus; Left and Right go from menu to menu, each
+// opening on its first entry. The row under the menus takes the focus only
+// once they are closed, also after an entry was chosen or a click beside
+// them: taken in between, it would be heard in place of the menu opened.
+void TstAccessibility::menusByKeyboardAreHeardAsEntries() {
+    Started run;
+    MainWindow& window = run.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* row = run.control("city1");
+    QTRY_COMPARE(QApplication::focusWidget(), row);
+    const auto menu = [&](const char* name) { return window.findChild<QMenu*>(name); };
+    // Each key is handled to the end, as between two key presses of a user.
+    const auto press = [](QWidget* to, Qt::Key key) {
+        QTest::keyClick(to, key);
+        QCoreApplication::processEvents();
+    };
+    FocusCount rowFocus(*row);
+
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    QCOMPARE(menu("mnuM1")->activeAction(), run.entry("mnu1"));
+    for (const auto& [key, opened, entry] : {std::tuple{Qt::Key_Right, "mnuM2", "mnu2"},
+                                             {Qt::Key_Right, "mnuM3", "mnu5"},
+                                             {Qt::Key_Left, "mnuM2", "mnu2"},
+                                             {Qt::Key_Left, "mnuM1", "mnu1"}}) {
+        press(QApplication::activePopupWidget(), key);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu(opened));
+        QCOMPARE(menu(opened)->activeAction(), run.entry(entry));
+        QVERIFY(window.focusWidget() != row);
+        QCOMPARE(rowFocus.take(), 0);
+    }
+
+    // Escape closes the menu and leaves the keyboard on its title; a second
+    // Escape gives it back to the row.
+    press(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(window.menuBar()->activeAction(), menu("mnuM1")->menuAction());
+    QCOMPARE(window.focusWidget(), window.menuBar());
+    QCOMPARE(rowFocus.take(), 0);
+    press(window.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(window.focusWidget(), row);
+
+    // An entry chosen from the menus F10 opened.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    press(QApplication::activePopupWidget(), Qt::Key_Left);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM3"));
+    press(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_COMPARE(run.helpStarts, 1);
+    QTRY_COMPARE(window.focusWidget(), row);
+
+    // A click beside the menus F10 opened.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu("mnuM1"));
+    QTest::mouseClick(QApplication::activePopupWidget(), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(window.focusWidget(), row);
 }
 
 QTEST_MAIN(TstAccessibility)

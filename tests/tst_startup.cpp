@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/centreonscreen.h"
+#include "app/displayplatform.h"
 #include "app/zonari.h"
 #include "engine/localtime.h"
 
@@ -10,10 +11,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <sys/prctl.h>
 
 #include "testprogram.h"
 #include "version.h"
@@ -38,6 +48,50 @@ std::tm at(int hour, int minute, int second) {
     return when;
 }
 
+// Sets the given variables for one case (a null value unsets one) and puts
+// back what was there before when it ends.
+class EnvironmentFor {
+public:
+    EnvironmentFor(std::initializer_list<std::pair<const char*, QByteArray>> variables) {
+        for (const auto& [name, value] : variables) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name)
+                                        ? std::optional<QByteArray>(qgetenv(name))
+                                        : std::nullopt});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~EnvironmentFor() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    EnvironmentFor(const EnvironmentFor&) = delete;
+    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+// A command line as main is given it; the strings live as long as this.
+struct CommandLine {
+    QByteArrayList strings;
+    std::vector<char*> argv;
+    explicit CommandLine(const QStringList& arguments) {
+        for (const QString& argument : arguments)
+            strings << argument.toLocal8Bit();
+        for (QByteArray& string : strings)
+            argv.push_back(string.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(strings.size()); }
+};
+
 } // namespace
 
 class TstStartup : public QObject {
@@ -48,6 +102,11 @@ private slots:
     void argumentString();
     void autostartSwitch_data();
     void autostartSwitch();
+    void displayPlatform_data();
+    void displayPlatform();
+    void platformArguments_data();
+    void platformArguments();
+    void cleanupTestCase();
     void minimizedStartThenTicks();
     void minimizedStartRestoresCentred();
     void noSettingsFileStartsWithDefaults();
@@ -58,6 +117,13 @@ private slots:
     void localTimeText_data();
     void localTimeText();
     void localTimeFollowsEachLocale();
+
+private:
+    // An X server of the test's own, started at the first case that needs
+    // one; its display name, or empty where Xvfb could not be started.
+    QString xDisplay();
+    std::unique_ptr<QProcess> xServer_;
+    QString xDisplay_;
 };
 
 void TstStartup::argumentString_data() {
@@ -108,6 +174,122 @@ void TstStartup::autostartSwitch() {
     QCOMPARE(p.label("lblTid1"), QStringLiteral("14"));
     QCOMPARE(p.label("city2"), QStringLiteral("New York City"));
     QCOMPARE(p.label("lblTid2"), QStringLiteral("9"));
+}
+
+QString TstStartup::xDisplay() {
+    if (xServer_)
+        return xDisplay_;
+    xServer_ = std::make_unique<QProcess>();
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return {};
+    // Xvfb picks a free display number and writes it on its standard output.
+    xServer_->setProcessChannelMode(QProcess::SeparateChannels);
+    xServer_->setStandardErrorFile(QProcess::nullDevice());
+    // Ends with the test, also where the test itself crashes.
+    xServer_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    xServer_->start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "64x64x24"});
+    QByteArray number;
+    while (!number.endsWith('\n') && xServer_->waitForReadyRead(10000))
+        number += xServer_->readAllStandardOutput();
+    if (number.trimmed().isEmpty())
+        return {};
+    xDisplay_ = u':' + QString::fromLatin1(number.trimmed());
+    return xDisplay_;
+}
+
+void TstStartup::cleanupTestCase() {
+    if (xServer_ && xServer_->state() != QProcess::NotRunning) {
+        xServer_->terminate();
+        if (!xServer_->waitForFinished(5000))
+            xServer_->kill();
+        xServer_->waitForFinished(5000);
+    }
+}
+
+// "DISPLAY" in the arguments stands for the test's own X server. Each case
+// runs with no display in the environment and an empty runtime folder, so
+// that only what the arguments name answers.
+void TstStartup::displayPlatform_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("userPlatform");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("missing");
+    QTest::newRow("an X display answers") << QStringList{"zonari", "-display", "DISPLAY"}
+                                          << QByteArray() << QByteArray("xcb") << QByteArray();
+    QTest::newRow("the user's QT_QPA_PLATFORM wins")
+        << QStringList{"zonari", "-display", "DISPLAY"} << QByteArray("offscreen") << QByteArray()
+        << QByteArray();
+    QTest::newRow("the user's -platform wins")
+        << QStringList{"zonari", "-platform", "offscreen", "-display", "DISPLAY"} << QByteArray()
+        << QByteArray() << QByteArray();
+    QTest::newRow("the user's --platform wins")
+        << QStringList{"zonari", "--platform", "offscreen", "-display", "DISPLAY"} << QByteArray()
+        << QByteArray() << QByteArray();
+    QTest::newRow("no display at all") << QStringList{"zonari"} << QByteArray() << QByteArray()
+                                       << QByteArray("set DISPLAY or WAYLAND_DISPLAY");
+}
+
+// The choice is handed back, never put in the environment, where every
+// program Zonari starts would inherit it.
+void TstStartup::displayPlatform() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, userPlatform);
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, missing);
+
+    if (arguments.contains(QStringLiteral("DISPLAY"))) {
+        const QString display = xDisplay();
+        if (display.isEmpty())
+            QSKIP("needs Xvfb");
+        arguments.replaceInStrings(QStringLiteral("DISPLAY"), display);
+    }
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    EnvironmentFor environment{{"QT_QPA_PLATFORM", userPlatform},
+                               {"DISPLAY", {}},
+                               {"WAYLAND_DISPLAY", {}},
+                               {"WAYLAND_SOCKET", {}},
+                               {"XDG_RUNTIME_DIR", QFile::encodeName(runtime.path())}};
+    CommandLine line(arguments);
+    const DisplayPlatform chosen = chooseDisplayPlatform(line.argc(), line.argv.data());
+    QCOMPARE(QByteArray(chosen.name), platform);
+    QCOMPARE(QByteArray(chosen.missing), missing);
+    QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !userPlatform.isNull());
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), userPlatform);
+}
+
+void TstStartup::platformArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QStringList>("handed");
+    QTest::newRow("X11 chosen") << QStringList{"zonari"} << QByteArray("xcb")
+                                << QStringList{"zonari", "-platform", "xcb"};
+    QTest::newRow("before the user's arguments")
+        << QStringList{"zonari", "/AUTOSTART", "-display", ":1"} << QByteArray("wayland")
+        << QStringList{"zonari", "-platform", "wayland", "/AUTOSTART", "-display", ":1"};
+    QTest::newRow("where no option of the user's takes it for its value")
+        << QStringList{"zonari", "-platform"} << QByteArray("xcb")
+        << QStringList{"zonari", "-platform", "xcb", "-platform"};
+    QTest::newRow("none chosen") << QStringList{"zonari", "/AUTOSTART"} << QByteArray()
+                                 << QStringList{"zonari", "/AUTOSTART"};
+}
+
+void TstStartup::platformArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, platform);
+    QFETCH(QStringList, handed);
+
+    CommandLine line(arguments);
+    const std::vector<char*> given = line.argv;
+    PlatformArguments qtArguments(line.argc(), line.argv.data(),
+                                  platform.isNull() ? nullptr : platform.constData());
+    QStringList seen;
+    for (int i = 0; i < qtArguments.argc(); ++i)
+        seen << QString::fromLocal8Bit(qtArguments.argv()[i]);
+    QCOMPARE(seen, handed);
+    QCOMPARE(qtArguments.argv()[qtArguments.argc()], nullptr);
+    QVERIFY(line.argv == given);
 }
 
 void TstStartup::minimizedStartThenTicks() {

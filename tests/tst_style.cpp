@@ -4,13 +4,17 @@
 #include "ui/zonaristyle.h"
 
 #include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
+
+#include "focuscontrast.h"
 
 namespace {
 
@@ -29,7 +33,30 @@ std::unique_ptr<QMenuBar> crampedMenuBar(QStyle* style) {
     return bar;
 }
 
+// A window with a menu bar in the style and a button that has the focus.
+struct BarWindow {
+    explicit BarWindow(QStyle* style) {
+        bar = window.menuBar();
+        bar->setStyle(style);
+        for (const char* title : {"&File", "&Options", "&Help"})
+            bar->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Entry"));
+        auto* button = new QPushButton(QStringLiteral("Button"));
+        window.setCentralWidget(button);
+        window.resize(300, 100);
+        window.show();
+        button->setFocus();
+    }
+    QAction* title(int index) const { return bar->actions().at(index); }
+
+    QMainWindow window;
+    QMenuBar* bar = nullptr;
+};
+
+enum class Into { EscapeInMenu, LoneAlt };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Into)
 
 class TstStyle : public QObject {
     Q_OBJECT
@@ -37,6 +64,8 @@ private slots:
     void standardIconsDrawAsTheDesktopStyles_data();
     void standardIconsDrawAsTheDesktopStyles();
     void overflowingMenuBarLooksTheSame();
+    void menuBarFocusIsMarked_data();
+    void menuBarFocusIsMarked();
 };
 
 void TstStyle::standardIconsDrawAsTheDesktopStyles_data() {
@@ -77,6 +106,58 @@ void TstStyle::overflowingMenuBarLooksTheSame() {
     const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
     QVERIFY(overflow && overflow->isVisible());
     QCOMPARE(bar->grab().toImage(), expected->grab().toImage());
+}
+
+void TstStyle::menuBarFocusIsMarked_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<Into>("into");
+    const std::pair<const char*, QPalette> palettes[] = {{"light", lightPalette()},
+                                                         {"qt6ct darker", darkerPalette()},
+                                                         {"high contrast", highContrastPalette()}};
+    for (const auto& [name, palette] : palettes) {
+        QTest::addRow("%s, Escape in the open menu", name) << palette << Into::EscapeInMenu;
+        QTest::addRow("%s, a lone Alt", name) << palette << Into::LoneAlt;
+    }
+}
+
+// With the keyboard in the menu bar and no menu open, the title it is on
+// carries the focus mark, and only that one.
+void TstStyle::menuBarFocusIsMarked() {
+    QFETCH(QPalette, palette);
+    QFETCH(Into, into);
+    const PaletteInUse inUse(palette);
+    ZonariStyle zonari(desktopStyle().release());
+    BarWindow shown(&zonari);
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+
+    if (into == Into::EscapeInMenu) {
+        shown.bar->setActiveAction(shown.title(1));
+        QMenu* menu = shown.title(1)->menu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    }
+    QTRY_VERIFY(shown.bar->hasFocus());
+    QAction* current = shown.bar->activeAction();
+    QVERIFY(current);
+
+    const QImage grab = shown.bar->grab().toImage();
+    const QColor background = palette.color(QPalette::Window);
+    const RingContrast mark = ringContrast(grab, shown.bar->actionGeometry(current), background);
+    QVERIFY2(mark.weakPixels == 0,
+             qPrintable(QStringLiteral("%1 of %2 pixels under 3:1, weakest %3:1")
+                            .arg(mark.weakPixels)
+                            .arg(mark.pixels)
+                            .arg(mark.weakest, 0, 'f', 2)));
+    for (QAction* other : shown.bar->actions()) {
+        if (other == current)
+            continue;
+        const RingContrast unmarked =
+            ringContrast(grab, shown.bar->actionGeometry(other), background);
+        QCOMPARE(unmarked.weakPixels, unmarked.pixels);
+    }
 }
 
 QTEST_MAIN(TstStyle)

@@ -7,6 +7,8 @@
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/citylabel.h"
+#include "ui/menubarkeys.h"
+#include "ui/menuentryreading.h"
 #include "ui/timelabel.h"
 #include "ui/twips.h"
 
@@ -203,6 +205,7 @@ void MainWindow::buildLabels(QWidget* client) {
 }
 
 void MainWindow::buildMenus() {
+    installMenuEntryReading();
     QMenuBar* bar = menuBar();
     bar->setFont(desktopMenuFont(bar));
     for (const MenuRow& item : Menus) {
@@ -235,11 +238,7 @@ void MainWindow::buildMenus() {
 
     // F10 drops the first menu down, as GNOME's and KDE's programs answer it;
     // the arrows go on from there.
-    auto* menuKey = new QAction(this);
-    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
-    addAction(menuKey);
-    connect(menuKey, &QAction::triggered, bar,
-            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
+    new MenuBarKeys(*bar, *this);
 }
 
 const MainWindow::Row* MainWindow::row(int slot) const {

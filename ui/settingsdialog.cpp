@@ -131,8 +131,9 @@ void SettingsDialog::buildControls() {
     cmbTimezone_->setObjectName(QStringLiteral("cmbTimezone"));
     cmbTimezone_->setEditable(false);
     cmbTimezone_->setGeometry(twipsRect(120, 240, 4215, 315));
-    // The open list is read by what it offers, as the frame around it says.
-    cmbTimezone_->view()->setAccessibleName(QStringLiteral("Timezone"));
+    // The open list keeps no name of its own: the frame around it is named
+    // "Timezone" already, and a reader coming to a zone says the names of
+    // both, which would say the frame's twice.
     connect(cmbTimezone_, &QComboBox::currentIndexChanged, this, &SettingsDialog::presentZone);
     label6_ = makeLabel(frmTimezone_, "Label6",
                         QStringLiteral("Don't know your timezone? See zonari.hlp for information."),

@@ -3,9 +3,13 @@
 
 #include "ui/zonaristyle.h"
 
+#include "ui/focusmark.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOption>
+#include <QWidget>
 
 #include <optional>
 
@@ -58,4 +62,16 @@ QIcon ZonariStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption*
     if (standardIcon == SP_ToolBarHorizontalExtensionButton)
         return QIcon(new DeferredIconEngine(baseStyle(), standardIcon));
     return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+// A selected title is the keyboard's place in the bar while the bar has the
+// focus; a sunken one has its menu open, which the style shows itself, and a
+// selected title in a bar without the focus is only under the mouse.
+void ZonariStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_MenuBarItem || !widget || !widget->hasFocus())
+        return;
+    if ((option->state & State_Selected) && !(option->state & State_Sunken))
+        drawFocusMark(*painter, option->rect, option->palette);
 }

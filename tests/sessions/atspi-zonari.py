@@ -17,7 +17,7 @@ import pyatspi
 def zonari():
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is not None and app.name == "zonari":
+        if app is not None and app.name == "Zonari":
             return app
     return None
 
