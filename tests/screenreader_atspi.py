@@ -509,14 +509,15 @@ def check_announcements(pyatspi, program, main_nodes):
         key("Return")
         cities = events.wait_for("the cities page after Enter on Europe",
                                  lambda r, n, c: r == "list" and n == "Cities" and c == 50)
-        # Back by the button, the focus still in the list, which the reader
-        # was told of already: a reader takes a focus event for the object it
-        # is on for old news, so each page is an object of its own to it.
+        # Back by the button, the focus still on the list itself, which the
+        # reader was told of already: a reader takes a focus event for the
+        # object it is on for old news, so that page is a list of its own.
         press(pyatspi, named(descendants(picker), "push button", "Previous page")[0])
         back = events.wait_for("the regions page after Previous page",
                                lambda r, n, c: r == "list" and n == "Regions" and c == 7)
-        check(len({regions[3], cities[3], back[3]}) == 3,
-              "each page reaches the reader as a list of its own: %r" % [regions, cities, back])
+        check(back[3] != cities[3],
+              "a page turned to from the list itself reaches the reader as a list of its own: %r"
+              % [regions, cities, back])
         press(pyatspi, named(descendants(picker), "push button", "Cancel")[0])
         print("PASS: each page the picker turns to is read as its list and its size")
 
@@ -533,6 +534,46 @@ def check_announcements(pyatspi, program, main_nodes):
                             lambda r, n, c, zone=zone: n == zone)
         press(pyatspi, named(descendants(settings), "push button", "OK")[0])
         print("PASS: Up and Down in the closed zone list read each zone they move to")
+    finally:
+        events.end()
+
+
+def check_page_turn_keeps_reader_item(pyatspi, program):
+    """The item a reader is on as the picker turns its page stays an object
+    of the new page: an object that goes leaves the reader with no prior
+    focus, so that it says the whole window (the dialog's name) with the
+    new page. Turned by Enter on a region, then back from a city by the
+    button, to a page with fewer items."""
+    events = FocusEvents(pyatspi)
+    try:
+        wait_for("no dialog shown", lambda: x_windows("Zonari") and not x_windows("Settings"), 10)
+        give_keyboard("Zonari")
+        key("F3")
+        picker = program.window(re.escape("Zonari - Select city"))
+        # A later opening gives the list the focus; the first, a button.
+        wait_for("the picker's window", lambda: x_windows("Zonari - Select city"), 10)
+        give_keyboard("Zonari - Select city")
+        wait_for("the picker's focus", lambda: [
+            node for node in descendants(picker) if role(node) in ("push button", "list")
+            and node.getState().contains(pyatspi.STATE_FOCUSED)], 10)
+        if focused_button(pyatspi, picker):
+            tab_to(events, "Zonari - Select city", "the regions list",
+                   lambda r, n, c: r == "list" and n == "Regions")
+        for letters, item, turn, page in (("eu", "Europe", "Return", "Cities"),
+                                          ("os", "Oslo", "Previous page", "Regions")):
+            for letter in letters:
+                key(letter)
+            on = events.wait_for(item, lambda r, n, c, item=item: r == "list item" and n == item)
+            if turn == "Return":
+                key(turn)
+            else:
+                press(pyatspi, named(descendants(picker), "push button", turn)[0])
+            events.wait_for("the %s page" % page,
+                            lambda r, n, c, page=page: r == "list" and n == page)
+            lists = named(descendants(picker), "list", page)
+            check(lists and on[3] in [child.path for child in lists[0]],
+                  "%s, where the reader was, is an item of the %s page" % (item, page))
+        press(pyatspi, named(descendants(picker), "push button", "Cancel")[0])
     finally:
         events.end()
 
@@ -828,6 +869,8 @@ def main():
         check_about_summary(pyatspi, program, main_nodes, folder)
         print("PASS: the About box's summary names its version and folder")
         check_announcements(pyatspi, program, main_nodes)
+        check_page_turn_keeps_reader_item(pyatspi, program)
+        print("PASS: the item a reader is on stays an object of the page the picker turns to")
         program.end()
 
         program = Program(pyatspi, servers, binary, environment, folder, ["/AUTOSTART"])

@@ -149,37 +149,39 @@ void CityPicker::widenToWholeNames() {
 
 void CityPicker::ShowRegionsPage() {
     state_.pickerPage = 0;
-    clearList();
-    lstBox_->setAccessibleName(QStringLiteral("Regions"));
-    lstBox_->addItem(AllRegions);
+    QStringList names{AllRegions};
     for (const Region region : regions())
-        lstBox_->addItem(regionName(region));
-    presentPage();
+        names << regionName(region);
+    showPage(QStringLiteral("Regions"), names);
 }
 
 void CityPicker::FillCitiesPage() {
     state_.pickerPage = 1;
-    clearList();
-    lstBox_->setAccessibleName(QStringLiteral("Cities"));
+    QStringList names;
     for (std::size_t i = 0; i < regions().size(); ++i) {
-        if (state_.regionFlags[i] != 1)
-            continue;
-        for (const QString& city : citiesOf(regions()[i]))
-            lstBox_->addItem(city);
+        if (state_.regionFlags[i] == 1)
+            names << citiesOf(regions()[i]);
     }
-    presentPage();
+    showPage(QStringLiteral("Cities"), names);
 }
 
-// Qt tells a screen reader of a refilled list only that items went and came,
-// and leaves the reader's focus on an item that is gone. A new page takes the
-// focus to the list, or, where it is there already, has the list read out
-// afresh, so the reader says which page it is and how many items it holds.
-void CityPicker::presentPage() {
+// The list is cleared and filled with the page's names in one step, in the
+// items it has (see PickerList::showItems). Qt tells a screen reader of that
+// only as items renamed, gone and come, so a new page takes the focus to the
+// list, or, where it is there already, has the list read out afresh: the
+// reader says which page it is and how many items it holds.
+void CityPicker::showPage(const QString& name, const QStringList& names) {
+    // The reader's focus is on the list itself where no item is current:
+    // a focus event on the object it is on is old news to a reader (Orca
+    // takes it so), so there the new page comes as a new list object. Where
+    // an item is current, the reader is on that item, which the new page
+    // keeps; the list's interface stays, or the item would go with it.
+    const bool readerOnList = lstBox_->hasFocus() && !lstBox_->currentItem();
+    lstBox_->showItems(names);
+    lstBox_->setAccessibleName(name);
     if (!isVisible())
         return;
-    // A reader whose focus is on the list already takes a focus event on it
-    // for old news (Orca does): the new page is a new object to readers.
-    if (QAccessible::isActive()) {
+    if (readerOnList && QAccessible::isActive()) {
         if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(lstBox_))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(list));
     }
@@ -242,10 +244,6 @@ void CityPicker::goToPreviousPage() {
     cmdOK_->setEnabled(false);
     cmdPreviousPage_->setEnabled(false);
     ShowRegionsPage();
-}
-
-void CityPicker::clearList() {
-    lstBox_->clearItems();
 }
 
 // A screen reader reads the selection line by its text; while it shows

@@ -33,8 +33,7 @@ private:
     void applySelectionRule();
     void goToNextPage();
     void goToPreviousPage();
-    void clearList();
-    void presentPage();
+    void showPage(const QString& name, const QStringList& names);
     void setSelectedText(const QString& text);
     void widenToWholeNames();
     QString listText() const;

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
+
 namespace {
 
 // The keys that move to an item or choose it: arrows, Home, End, the page
@@ -39,9 +41,6 @@ bool isEnter(const QKeyEvent& event) {
 } // namespace
 
 PickerList::PickerList(QWidget* parent) : QListWidget(parent) {
-    // Qt sorts items as they come by the user's locale, so the list reads
-    // as a dictionary does and not in character codes.
-    setSortingEnabled(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setViewMode(QListView::ListMode);
     setFlow(QListView::TopToBottom);
@@ -68,16 +67,36 @@ int PickerList::entryWidth(const QString& text) const {
     return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
 }
 
-// Qt joins the letters typed within its input interval, also across a
-// refill, so "eu", Enter, "os" typed briskly would look for "euos". A search
-// for nothing starts Qt's afresh; it needs an item to land on, so one stands
-// in, unseen and unannounced.
-void PickerList::clearItems() {
+// Each page's names are sorted by the user's locale, so the list reads as a
+// dictionary does and not in character codes.
+//
+// A new page is shown in the items that are there (renamed, the surplus
+// taken away, the shortfall added), not in new ones: a screen reader's focus
+// is on the item the user chose from, and an item that goes is an object the
+// reader loses, so that it takes the new page for a focus from nowhere and
+// says the whole window around it. The current item is the one kept where
+// the page has fewer.
+//
+// Qt joins the letters typed within its input interval, also across a new
+// page, so "eu", Enter, "os" typed briskly would look for "euos". A search
+// for nothing starts Qt's afresh; it lands on an item, so the page ends with
+// none current and none selected, as the user has chosen none of its items.
+void PickerList::showItems(QStringList texts) {
+    std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+        return QString::localeAwareCompare(a, b) < 0;
+    });
     const QSignalBlocker quiet(this);
-    clear();
-    addItem(QString());
+    const QListWidgetItem* kept = currentItem();
+    while (count() > int(texts.size())) {
+        const int last = count() - 1;
+        delete takeItem(item(last) == kept && last > 0 ? last - 1 : last);
+    }
+    for (int row = 0; row < count(); ++row)
+        item(row)->setText(texts.at(row));
+    for (qsizetype row = count(); row < texts.size(); ++row)
+        addItem(texts.at(row));
     keyboardSearch(QString());
-    clear();
+    selectionModel()->clear();
 }
 
 void PickerList::keyPressEvent(QKeyEvent* event) {

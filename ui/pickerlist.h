@@ -23,8 +23,9 @@ public:
     // included, whether or not the entry is in the list now.
     int entryWidth(const QString& text) const;
 
-    // Empties the list for a new page, which is also a new search.
-    void clearItems();
+    // Shows a new page of these names, which is also a new search, with no
+    // item current or selected.
+    void showItems(QStringList texts);
 
 signals:
     void itemChosen();
