@@ -27,7 +27,13 @@ the AT-SPI bus launcher, then Zonari in a folder of its own, and checks:
     event on the row that has the focus, while it has it and its window is
     active again; the places around a zone that Down moves to in the
     closed zone list, each named once; and a page the picker turns to by
-    Enter told of once, as its list, with nothing of the dialog's own.
+    Enter told of once, as its list, with nothing of the dialog's own;
+  - F1 where xdg-open finds no program for the help page: a message comes
+    up with the focus, and reads the page's path;
+  - Enter and Space on the row that has the focus open the picker, and the
+    city chosen there goes to that row;
+  - a double-click in the picker's list below its items turns the page, as
+    Enter does.
 Every server it starts is ended by its process id. Exits 77 (skipped) when
 Xvfb, dbus-daemon, xdotool, the bus launcher or pyatspi is missing.
 
@@ -827,6 +833,173 @@ def check_minimized_caption(program):
         program.window(re.escape(city) + " " + TIME)
 
 
+def fresh_program(pyatspi, servers, binary, environment, scratch, name, path_first=None):
+    """Zonari started in a folder of its own, with the two rows London and
+    New York City; path_first: a folder put before the PATH it is given."""
+    folder = os.path.join(scratch, name)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "ZONARI.INI"), "wb") as settings:
+        settings.write(SETTINGS)
+    if path_first:
+        environment = dict(environment, PATH=path_first + ":" + environment["PATH"])
+    return Program(pyatspi, servers, binary, environment, folder)
+
+
+def showing_windows(pyatspi, program):
+    return [window for window in program.application
+            if window is not None and showing(pyatspi, window)]
+
+
+def check_help_without_launcher(pyatspi, servers, binary, environment, scratch):
+    """F1 where xdg-open finds no program for the page: a message comes up,
+    takes the focus, and what it reads names the page by its path."""
+    bin_folder = os.path.join(scratch, "no-launcher-bin")
+    os.makedirs(bin_folder)
+    opener = os.path.join(bin_folder, "xdg-open")
+    with open(opener, "w") as script:
+        script.write("#!/bin/sh\nexit 3\n")
+    os.chmod(opener, 0o700)
+    program = fresh_program(pyatspi, servers, binary, environment, scratch, "no-launcher",
+                            bin_folder)
+    page = os.path.normpath(os.path.join(os.path.dirname(binary), "..", "share", "zonari",
+                                         "help", "index.html"))
+    events = FocusEvents(pyatspi)
+    try:
+        program.window("Zonari")
+        give_keyboard("Zonari")
+        key("F1")
+        events.wait_for("the message's OK after F1",
+                        lambda r, n, c: r == "push button" and n == "OK")
+
+        def message():
+            for window in showing_windows(pyatspi, program):
+                if window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                    return window
+            return None
+        box = wait_for("a message window", message, 10)
+        texts = [node.name or "" for node in descendants(box) if role(node) == "label"]
+        texts += [box.description or ""]
+        said = [text for text in texts if page in text]
+        check(said, "the message reads the page's path %r: %r" % (page, texts))
+        check(focused_button(pyatspi, box), "the focus is in the message")
+        key("Return")
+        wait_for("the message put away", lambda: not message(), 10)
+    finally:
+        events.end()
+        program.end()
+
+
+def choose_city(events, caption, city, on_cities):
+    """In the picker that has the keyboard: Europe unless the focus is on its
+    cities already (the picker opens on the page it was left on), then the
+    city, by keys."""
+    if not on_cities:
+        tab_to(events, caption, "the regions list",
+               lambda r, n, c: r == "list" and n == "Regions")
+        for letter in "eu":
+            key(letter)
+        events.wait_for("Europe", lambda r, n, c: r == "list item" and n == "Europe")
+        key("Return")
+        events.wait_for("the cities of Europe", lambda r, n, c: r == "list" and n == "Cities")
+    for letter in city.lower():
+        key(letter)
+    events.wait_for(city, lambda r, n, c: r == "list item" and n == city)
+    key("Return")
+
+
+def row_names(pyatspi, program):
+    return [node.name for node in descendants(program.window("Zonari"))
+            if role(node) == "label" and showing(pyatspi, node)
+            and node.getState().contains(pyatspi.STATE_FOCUSABLE)]
+
+
+def focus_row(events, row):
+    """Tab in the main window until the last focus event is the row's: the
+    window's activation gives the focus to a row of its own choosing first."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+
+    def last_focus(seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        return events.seen[-1] if events.seen else None
+    give_keyboard("Zonari")
+    for attempt in range(4):
+        last = last_focus(1)
+        if last and last[0] == "label" and last[1].startswith(row + ", "):
+            del events.seen[:]
+            return
+        key("Tab")
+    raise Failure("Tab gives the %s row the focus; the program sent %r" % (row, events.seen))
+
+
+def check_keys_on_rows(pyatspi, servers, binary, environment, scratch):
+    """Enter and Space on the row that has the focus open the picker, and
+    the city chosen there goes to that row."""
+    program = fresh_program(pyatspi, servers, binary, environment, scratch, "row-keys")
+    events = FocusEvents(pyatspi)
+    picker_buttons = ("OK", "Cancel", "Next page", "Previous page")
+    try:
+        program.window("Zonari")
+        for open_key, row, city in (("Return", "New York City", "Paris"),
+                                    ("space", "London", "Rome")):
+            focus_row(events, row)
+            key(open_key)
+            # The main window has neither buttons nor lists.
+            opened = events.wait_for(
+                "the picker, as %s on the %s row opens it" % (open_key, row),
+                lambda r, n, c: (r == "push button" and n in picker_buttons)
+                or (r == "list" and n in ("Regions", "Cities")))
+            program.window(re.escape("Zonari - Select city"))
+            choose_city(events, "Zonari - Select city", city, opened[:2] == ("list", "Cities"))
+            wait_for("%s in the row %s opened the picker for" % (city, open_key),
+                     lambda city=city: [n for n in row_names(pyatspi, program)
+                                        if n.startswith(city + ", ")], 10)
+            rows = row_names(pyatspi, program)
+            check(len(rows) == 2 and not [n for n in rows if n.startswith(row + ", ")],
+                  "%s replaced %s, the row %s opened the picker for: %r"
+                  % (city, row, open_key, rows))
+    finally:
+        events.end()
+        program.end()
+
+
+def check_double_click_beside_items(pyatspi, servers, binary, environment, scratch):
+    """A double-click in the regions list below its items proceeds as Enter
+    does: the cities page comes, and the reader is told of it."""
+    program = fresh_program(pyatspi, servers, binary, environment, scratch, "double-click")
+    events = FocusEvents(pyatspi)
+    try:
+        main_nodes = descendants(program.window("Zonari"))
+        press(pyatspi, named(main_nodes, "menu item", "Change London")[0], opens_modal=True)
+        picker = program.window(re.escape("Zonari - Select city"))
+        wait_for("the picker's focus on a button", lambda: focused_button(pyatspi, picker), 10)
+        regions = [node for node in descendants(picker)
+                   if role(node) == "list" and node.name == "Regions"]
+        check(len(regions) == 1, "one regions list")
+        items = [node for node in descendants(regions[0]) if role(node) == "list item"
+                 and showing(pyatspi, node)]
+        box = regions[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check(items, "the regions list shows its items")
+        extents = [item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for item in items]
+        lowest = max(extent.y + extent.height for extent in extents)
+        x, y = box.x + box.width // 2, (lowest + box.y + box.height) // 2
+        check(lowest + 4 < y < box.y + box.height - 4,
+              "room below the items: %r, items to %d" % (box, lowest))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat",
+                        "2", "--delay", "80", "1"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=10, check=True)
+        events.wait_for("the cities page after a double-click below the regions",
+                        lambda r, n, c: r == "list" and n == "Cities")
+        press(pyatspi, named(descendants(picker), "push button", "Cancel")[0])
+    finally:
+        events.end()
+        program.end()
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: screenreader_atspi.py ZONARI-BINARY", file=sys.stderr)
@@ -877,6 +1050,12 @@ def main():
         check_minimized_caption(program)
         print("PASS: the minimized window reads as its caption")
         program.end()
+        check_help_without_launcher(pyatspi, servers, binary, environment, scratch)
+        print("PASS: F1 with no launcher brings up a message with the focus and the page's path")
+        check_keys_on_rows(pyatspi, servers, binary, environment, scratch)
+        print("PASS: Enter and Space on a row open the picker for that row")
+        check_double_click_beside_items(pyatspi, servers, binary, environment, scratch)
+        print("PASS: a double-click below the regions list's items turns to the cities page")
 
         if start_window_manager(servers, environment, scratch) is None:
             print("SKIP: the closings need openbox and xprop")
