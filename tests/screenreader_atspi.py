@@ -989,7 +989,7 @@ def check_double_click_beside_items(pyatspi, servers, binary, environment, scrat
         x, y = box.x + box.width // 2, (lowest + box.y + box.height) // 2
         check(lowest + 4 < y < box.y + box.height - 4,
               "room below the items: %r, items to %d" % (box, lowest))
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat",
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat",
                         "2", "--delay", "80", "1"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=10, check=True)
         events.wait_for("the cities page after a double-click below the regions",
