@@ -37,7 +37,7 @@ namespace {
 // Before a window is first mapped Qt does not know its frame. The frame of a
 // window already on screen is the one a dialog will get; the first window of
 // all asks the window manager, and without an answer counts none.
-QMargins expectedFrame(QWidget& window) {
+QMargins expectedFrame(QWidget& window, const FrameRequest* askedFrame) {
     if (window.frameGeometry() != window.geometry())
         return {};
     const QList<QWindow*> shown = QGuiApplication::topLevelWindows();
@@ -45,7 +45,8 @@ QMargins expectedFrame(QWidget& window) {
         if (other->isVisible() && !other->frameMargins().isNull())
             return other->frameMargins();
     }
-    return frameFromWindowManager(window).value_or(QMargins());
+    const auto answer = askedFrame ? askedFrame->answer() : FrameRequest(window).answer();
+    return answer.value_or(QMargins());
 }
 
 // Set on a window placed while no screen had any area.
@@ -89,23 +90,21 @@ bool captionOnAScreen(const QWidget& window) {
 
 } // namespace
 
-void CentreOnScreen(QWidget& window) {
+void CentreOnScreen(QWidget& window, const FrameRequest* askedFrame) {
+    // With no output on, the window waits in the desktop's corner, and
+    // keepOnScreen centres it once a screen comes.
     const QScreen* screen = screenToPlaceOn();
-    if (!screen) {
-        // No output is on: the window waits in the desktop's corner, and
-        // keepOnScreen centres it once a screen comes.
-        window.move(0, 0);
-        window.setProperty(AwaitsScreen, true);
-        return;
+    window.setProperty(AwaitsScreen, !screen);
+    const QMargins frame = expectedFrame(window, askedFrame);
+    QPoint corner(0, 0);
+    if (screen) {
+        const QRect full = screen->geometry();
+        const QSize outer = window.frameGeometry().size().grownBy(frame);
+        corner = full.topLeft() + centredPosition(full.size(), outer);
     }
-    window.setProperty(AwaitsScreen, false);
-    const QRect full = screen->geometry();
-    const QMargins frame = expectedFrame(window);
-    const QSize outer = window.frameGeometry().size().grownBy(frame);
-    const QPoint corner = full.topLeft() + centredPosition(full.size(), outer);
     // move() places the frame's corner, except on a window whose native window
-    // exists but is not shown yet (asking the window manager creates it):
-    // there Qt 6.4's X11 platform knows no frame, even once the window
+    // exists but is not shown yet (the main window creates it to ask for its
+    // frame): there Qt 6.4's X11 platform knows no frame, even once the window
     // manager has told it, and places the window itself, which the window
     // manager then frames where it stands.
     const bool placesItself = window.testAttribute(Qt::WA_WState_Created) && !window.isVisible();

@@ -27,8 +27,8 @@
 
 namespace {
 
-// How long the window manager may take to answer; openbox, xfwm4 and mutter
-// answer within a few milliseconds.
+// How long the window manager may take to answer, from the request on;
+// openbox, xfwm4 and mutter answer within a few milliseconds.
 constexpr std::chrono::milliseconds AnswerLimit(100);
 // How often the property is read meanwhile.
 constexpr std::chrono::microseconds ReadInterval(500);
@@ -116,31 +116,40 @@ void sendRequest(xcb_connection_t* connection, xcb_window_t root, xcb_window_t w
 
 } // namespace
 
-std::optional<QMargins> frameFromWindowManager(QWidget& window) {
+FrameRequest::FrameRequest(QWidget& window) {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.isWindow())
-        return std::nullopt;
+        return;
     // Created whether or not there is a window manager to ask, so that the
     // window is placed the same way in either case.
     const auto native = static_cast<xcb_window_t>(window.winId());
     Atoms atoms{};
     if (!internAtoms(connection, atoms))
-        return std::nullopt;
+        return;
     const ReplyPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, native), nullptr));
     if (!geometry || !managerOffersRequest(connection, geometry->root, atoms))
-        return std::nullopt;
+        return;
 
     sendRequest(connection, geometry->root, native, atoms);
-    const auto until = std::chrono::steady_clock::now() + AnswerLimit;
-    // Each read is a round trip, so the first one already follows the request.
+    connection_ = connection;
+    window_ = native;
+    frameExtents_ = atoms[FrameExtents];
+    until_ = std::chrono::steady_clock::now() + AnswerLimit;
+}
+
+std::optional<QMargins> FrameRequest::answer() const {
+    if (!connection_)
+        return std::nullopt;
+    // Each read is a round trip, so the first one already follows the
+    // request; it is made however late the answer is read.
     for (;;) {
         const std::vector<std::uint32_t> extents =
-            values(readProperty(connection, native, atoms[FrameExtents], XCB_ATOM_CARDINAL, 4));
+            values(readProperty(connection_, window_, frameExtents_, XCB_ATOM_CARDINAL, 4));
         // Left, right, top, bottom.
         if (extents.size() == 4)
             return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
-        if (std::chrono::steady_clock::now() >= until)
+        if (std::chrono::steady_clock::now() >= until_)
             return std::nullopt;
         std::this_thread::sleep_for(ReadInterval);
     }

@@ -4,6 +4,7 @@
 #include "ui/mainwindow.h"
 
 #include "app/centreonscreen.h"
+#include "app/x11frameextents.h"
 #include "ui/appfont.h"
 #include "ui/appicon.h"
 #include "ui/citylabel.h"
@@ -139,6 +140,14 @@ MainWindow::MainWindow(const RowTimes& timesShown, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmTIME"));
+    // The window manager is asked for the frame first and works it out while
+    // the window is built; CentreOnScreen reads the answer at the end. It
+    // frames the window as it is when asked: its flags, given above, and
+    // that it cannot be resized (openbox draws no resize handle on a window
+    // of fixed size), fixed here at the client area's size until the layout
+    // fixes the size the window keeps.
+    setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
+    const FrameRequest frameRequest(*this);
     reportsMinimizing_ = platformReportsMinimizing();
     setCaption(QStringLiteral("Zonari"));
     setWindowIcon(appIcon());
@@ -163,7 +172,7 @@ MainWindow::MainWindow(const RowTimes& timesShown, QWidget* parent)
     // The frame follows the client area and the menu bar and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-    CentreOnScreen(*this);
+    CentreOnScreen(*this, &frameRequest);
     keepOnScreen(*this);
 }
 
