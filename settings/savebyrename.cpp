@@ -100,13 +100,10 @@ int nameTemporary(Temporary& temporary) {
     return temporary.name.isEmpty() ? errno : 0;
 }
 
-// The new file takes the old one's owner, group and mode; false when the
-// system would not give it all of them (another user's file, a group this
-// user is not in).
-bool takeOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
-        return false;
+// The new file (now: what it is) takes the old one's owner, group and mode,
+// and now becomes what it is then; false when the system would not give it
+// all of them (another user's file, a group this user is not in).
+bool takeOwnerAndMode(int fd, const struct stat& old, struct stat& now) {
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
         ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return false;
@@ -181,19 +178,19 @@ Attempt saveByRename(const QByteArray& bytes, SettingsTarget& target, const File
     if (const int error = writeFromStart(temporary.file.get(), bytes, done); error != 0)
         return failed(qt_error_string(error));
     reached(SaveStep::Written);
+    struct stat written {};
+    if (::fstat(temporary.file.get(), &written) != 0)
+        return failed(qt_error_string(errno));
     // Only after the write, which takes the set-id bits off a file written
     // by a user without the right to keep them.
-    if (exists && !takeOwnerAndMode(temporary.file.get(), target.file))
+    if (exists && !takeOwnerAndMode(temporary.file.get(), target.file, written))
         return inPlace(QStringLiteral("a new copy of it could not keep its owner, group and "
                                       "permissions"));
     if (exists && !takeAttributes(temporary.file.get(), old.get()))
         return inPlace(QStringLiteral("a new copy of it could not keep its extended attributes "
                                       "or access control list"));
     reached(SaveStep::OwnerAndModeSet);
-    struct stat written {};
     int error = synced(temporary.file.get());
-    if (error == 0 && ::fstat(temporary.file.get(), &written) != 0)
-        error = errno;
     if (error == 0) {
         reached(SaveStep::Synced);
         error = nameTemporary(temporary);
