@@ -122,6 +122,9 @@ template <typename Read> bool readGrowing(QByteArray& bytes, Read read) {
         if (size < 0)
             return false;
         bytes.resize(size);
+        // Nothing to read: a file without attributes, an empty value.
+        if (size == 0)
+            return true;
         const ssize_t got = read(bytes.data(), size_t(bytes.size()));
         if (got >= 0) {
             bytes.resize(got);
