@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 
 QLabel* plainLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -22,4 +23,12 @@ QFrame* horizontalRule(QWidget* parent, const char* name, int left, int top, int
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(px(left), px(top), px(right) - px(left), 2);
     return rule;
+}
+
+void setUpWarning(QMessageBox& box, const char* name) {
+    box.setObjectName(QLatin1String(name));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QStringLiteral("Zonari"));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
 }

@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 // The parts the dialogs are drawn from, by their object names.
@@ -17,3 +18,7 @@ QLabel* plainLabel(QWidget* parent, const char* name, const QString& text);
 
 // A sunken horizontal rule from left to right, in twips, at one height.
 QFrame* horizontalRule(QWidget* parent, const char* name, int left, int top, int right);
+
+// A warning of Zonari's, by its object name: the warning icon, the program's
+// name for a caption, OK alone, and its text shown as written.
+void setUpWarning(QMessageBox& box, const char* name);

@@ -4,6 +4,8 @@
 #include "ui/helpmessage.h"
 
 #include "ui/appicon.h"
+#include "ui/dialogparts.h"
+#include "ui/zonaridialog.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -24,13 +26,11 @@ QString helpNotShownText(const HelpFailure& failure) {
 
 void tellHelpNotShown(QPointer<QMessageBox>& shown, QWidget* parent, const HelpFailure& failure) {
     if (!shown) {
-        shown = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zonari"), QString(),
-                                QMessageBox::Ok, parent);
-        shown->setObjectName(QStringLiteral("msgHelpNotShown"));
+        shown = new QMessageBox(parent);
+        setUpWarning(*shown, "msgHelpNotShown");
         // A frame with only its close control and the program's icon, as
         // every window of Zonari's has.
-        shown->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        shown->setWindowFlags(DialogFrame);
         shown->setWindowIcon(appIcon());
         shown->setAttribute(Qt::WA_DeleteOnClose);
         shown->setWindowModality(Qt::ApplicationModal);

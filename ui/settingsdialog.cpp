@@ -275,10 +275,8 @@ void SettingsDialog::applyChosenZone() {
 
 void SettingsDialog::tellSettingsNotSaved(const SaveResult& result) {
     // Saying nothing would let a failed write pass for a kept choice.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zonari"), QString(), QMessageBox::Ok,
-                    this);
-    box.setObjectName(QStringLiteral("msgSettingsNotSaved"));
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(this);
+    setUpWarning(box, "msgSettingsNotSaved");
     QString reason = result.error;
     if (!result.errorPath.isEmpty())
         reason.replace(result.errorPath, fittedPath(result.errorPath, box));

@@ -14,8 +14,7 @@
 #include <xcb/xcb.h>
 
 ZonariDialog::ZonariDialog(QWidget* parent, QSize clientSize, const QString& caption)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, DialogFrame) {
     setWindowTitle(caption);
     setWindowIcon(appIcon());
     setFont(appFont());

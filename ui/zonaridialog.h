@@ -10,6 +10,12 @@ class FocusRing;
 class QCloseEvent;
 class QShowEvent;
 
+// The frame of Zonari's dialogs and messages: a title bar with only a close
+// control.
+inline constexpr Qt::WindowFlags DialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowCloseButtonHint;
+
 // What the program's three dialogs share: a fixed frame with only a close
 // control, the program's icon and font, Escape bound to nothing, their own
 // buttons hiding them so they reopen as they were left, and the frame's close
