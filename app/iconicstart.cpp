@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <vector>
 
 // Qt's X11 platform (6.4) keeps a minimized state set before the first show only
 // as long as nothing moves or resizes the native window before it is mapped:
@@ -43,17 +42,10 @@ using Hints = std::array<std::uint32_t, HintsFields>;
 
 // The hints Qt has already set (input, window group) stay as they are.
 Hints currentHints(xcb_connection_t* connection, xcb_window_t window) {
+    const std::vector<std::uint32_t> fields =
+        propertyValues(connection, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsFields);
     Hints hints{};
-    const xcb_get_property_cookie_t cookie = xcb_get_property(
-        connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, HintsFields);
-    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
-        if (reply->format == 32) {
-            const auto fields = std::min<std::size_t>(
-                static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4, HintsFields);
-            std::memcpy(hints.data(), xcb_get_property_value(reply), fields * 4);
-        }
-        std::free(reply);
-    }
+    std::copy_n(fields.begin(), std::min(fields.size(), HintsFields), hints.begin());
     return hints;
 }
 

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 struct xcb_connection_t;
 
 // The connection of Qt's X11 platform, for the few requests Zonari makes
@@ -13,3 +16,9 @@ xcb_connection_t* x11Connection();
 // window's WM_NAME through Xlib, and Qt's own flush is xcb's), which would
 // otherwise wait for the process's next request; nothing elsewhere.
 void flushXlibRequests();
+
+// The 32-bit values of a window's property of the given type, at most
+// `length` of them; none where it is not set, has another type or format.
+std::vector<std::uint32_t> propertyValues(xcb_connection_t* connection, std::uint32_t window,
+                                          std::uint32_t property, std::uint32_t type,
+                                          std::uint32_t length);

@@ -71,32 +71,16 @@ bool internAtoms(xcb_connection_t* connection, Atoms& atoms) {
     return all;
 }
 
-ReplyPtr<xcb_get_property_reply_t> readProperty(xcb_connection_t* connection, xcb_window_t window,
-                                                xcb_atom_t property, xcb_atom_t type,
-                                                std::uint32_t length) {
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, property, type, 0, length);
-    return ReplyPtr<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
-}
-
-// The 32-bit values of a property, or none.
-std::vector<std::uint32_t> values(const ReplyPtr<xcb_get_property_reply_t>& reply) {
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* begin = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return {begin, begin + xcb_get_property_value_length(reply.get()) / 4};
-}
-
 // A window manager runs when the window the root names as its own names
 // itself too: one that ended leaves the root's properties behind.
 bool managerOffersRequest(xcb_connection_t* connection, xcb_window_t root, const Atoms& atoms) {
     const std::vector<std::uint32_t> check =
-        values(readProperty(connection, root, atoms[SupportingWmCheck], XCB_ATOM_WINDOW, 1));
-    if (check.size() != 1 || values(readProperty(connection, check[0], atoms[SupportingWmCheck],
-                                                 XCB_ATOM_WINDOW, 1)) != check)
+        propertyValues(connection, root, atoms[SupportingWmCheck], XCB_ATOM_WINDOW, 1);
+    if (check.size() != 1 ||
+        propertyValues(connection, check[0], atoms[SupportingWmCheck], XCB_ATOM_WINDOW, 1) != check)
         return false;
     const std::vector<std::uint32_t> supported =
-        values(readProperty(connection, root, atoms[Supported], XCB_ATOM_ATOM, UINT32_MAX / 4));
+        propertyValues(connection, root, atoms[Supported], XCB_ATOM_ATOM, UINT32_MAX / 4);
     return std::find(supported.begin(), supported.end(), atoms[RequestFrameExtents]) !=
            supported.end();
 }
@@ -145,7 +129,7 @@ std::optional<QMargins> FrameRequest::answer() const {
     // request; it is made however late the answer is read.
     for (;;) {
         const std::vector<std::uint32_t> extents =
-            values(readProperty(connection_, window_, frameExtents_, XCB_ATOM_CARDINAL, 4));
+            propertyValues(connection_, window_, frameExtents_, XCB_ATOM_CARDINAL, 4);
         // Left, right, top, bottom.
         if (extents.size() == 4)
             return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
