@@ -107,12 +107,14 @@ FrameRequest::FrameRequest(QWidget& window) {
     // Created whether or not there is a window manager to ask, so that the
     // window is placed the same way in either case.
     const auto native = static_cast<xcb_window_t>(window.winId());
+    // The window's geometry, read for its root, is asked before the atoms'
+    // answers are awaited, so that all come in one round trip.
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection, native);
     Atoms atoms{};
-    if (!internAtoms(connection, atoms))
-        return;
+    const bool named = internAtoms(connection, atoms);
     const ReplyPtr<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, native), nullptr));
-    if (!geometry || !managerOffersRequest(connection, geometry->root, atoms))
+        xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+    if (!named || !geometry || !managerOffersRequest(connection, geometry->root, atoms))
         return;
 
     sendRequest(connection, geometry->root, native, atoms);
